@@ -1,0 +1,10 @@
+#include "host/headless.h"
+
+namespace host {
+
+void HeadlessHost::keyboardEmpty(pc::Pc& pc) {
+  // The script is spent and the program waits for a key that will never come.
+  if (script_.spent(pc.now()) && !pc.keyboard.controllerFull()) pc.endRun(0, "the key script is spent");
+}
+
+}  // namespace host

@@ -1,0 +1,122 @@
+#include "host/runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "host/screenshot.h"
+#include "host/wav.h"
+#include "host/window.h"
+
+namespace host {
+
+pc::PcConfig configFor(const Options& o) {
+  pc::PcConfig c;
+  c.workDir = ".";
+  if (o.memKb) c.freeMemoryKb = *o.memKb;
+  c.adapter = o.adapter;
+  c.maxVirtualTime = static_cast<pc::Nanos>(o.maxSeconds * static_cast<double>(pc::kNsPerSecond));
+  c.speechDriver = o.speechDriver;
+  return c;
+}
+
+int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args) {
+  pc.dos.setCommandLine({args.begin(), args.end()});
+  try {
+    const int code = main(pc, args);
+    pc.dos.closeAll();
+    return code;
+  } catch (const pc::ProgramExit& e) {
+    pc.dos.closeAll();
+    return e.code;
+  } catch (const pc::RunEnded&) {
+    pc.dos.closeAll();  // abandons files being written: the run did not finish them
+    throw;
+  }
+}
+
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
+  const std::string program(name);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedOptions parsed = parseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(optionsHelp(program).c_str(), stdout);
+    return 0;
+  }
+  std::string scriptText = o.keys;
+  if (!o.scriptFile.empty()) {
+    std::ifstream in(o.scriptFile);
+    if (!in) {
+      std::fprintf(stderr, "%s: cannot read the key script %s\n", program.c_str(), o.scriptFile.c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    scriptText += "\n" + ss.str();
+  }
+  ParsedScript script = parseScript(scriptText);
+  if (!script.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), script.error.c_str());
+    return 2;
+  }
+
+  auto machine = std::make_unique<pc::Pc>(configFor(o));
+  std::string error;
+  std::unique_ptr<WavWriter> audioOut;
+  std::unique_ptr<WavSource> audioIn;
+  if (!o.audioOut.empty()) {
+    audioOut = WavWriter::create(o.audioOut, error);
+    if (!audioOut) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  if (!o.audioIn.empty()) {
+    audioIn = WavSource::open(o.audioIn, error);
+    if (!audioIn) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+      return 2;
+    }
+  }
+
+  KeyScript keys(std::move(script.items), writeShot);
+  std::unique_ptr<pc::Host> frontEnd;
+  if (o.headless) {
+    frontEnd = std::make_unique<HeadlessHost>(std::move(keys));
+    if (audioOut) machine->board.setAudioSink(audioOut.get());
+    if (audioIn) machine->board.setAudioSource(audioIn.get());
+  } else {
+    frontEnd = makeWindowHost(*machine, o, std::move(keys), program, error);
+    if (!frontEnd) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+      return 1;
+    }
+    // The window tees its sound into --audio-out and takes --audio-in over the microphone.
+    if (audioOut) machine->board.setAudioSink(audioOut.get());
+    if (audioIn) machine->board.setAudioSource(audioIn.get());
+  }
+  machine->setHost(frontEnd.get());
+
+  int code = 0;
+  try {
+    code = runOnMachine(*machine, main, o.programArgs);
+  } catch (const pc::RunEnded& e) {
+    if (e.code != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), e.reason.c_str());
+    code = e.code;
+  }
+  machine->board.sync();
+  machine->board.setAudioSink(nullptr);
+  machine->setHost(nullptr);
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// Starting a program: options, the machine, the front end, and the end of the run.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/options.h"
+#include "pc/pc.h"
+
+namespace host {
+
+using ProgramMain = int (*)(pc::Pc&, std::span<const std::string>);
+
+// The whole life of one program as its executable runs it: parses the command line, builds
+// the machine and the front end, runs the program and returns the process's exit code.
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv);
+
+// Runs a program on a machine that is already up (the launcher's way, as DOS starts a
+// program): its exit code, or the code of a run ended from outside, which is rethrown after
+// the program's files are closed so that the caller stops as well.
+int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args);
+
+// The machine's configuration from the options (work folder: the current directory).
+pc::PcConfig configFor(const Options& options);
+
+}  // namespace host

@@ -1,0 +1,425 @@
+#include "pc/dos.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "pc/cp866.h"
+#include "pc/pc.h"
+
+namespace fs = std::filesystem;
+
+namespace pc {
+
+namespace {
+constexpr std::uint16_t kFirstHandle = 5;  // 0..4 are the standard devices
+constexpr std::size_t kMaxFiles = 15;
+// Free conventional memory starts above the program image and ends below video memory.
+constexpr std::uint16_t kArenaStart = 0x1000;
+constexpr std::uint16_t kArenaLimit = 0xA000;
+
+std::uint8_t upperCp866(std::uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<std::uint8_t>(c - 0x20);  // а..п
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<std::uint8_t>(c - 0x50);  // р..я
+  if (c == 0xF1) return 0xF0;
+  return c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperCp866(static_cast<std::uint8_t>(a[i])) != upperCp866(static_cast<std::uint8_t>(b[i]))) return false;
+  return true;
+}
+
+// Splits a DOS name into components: drive letters dropped, "." skipped, ".." climbs but never
+// above the work folder.
+std::optional<std::vector<std::string>> components(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  std::vector<std::string> parts;
+  std::string cur;
+  auto flush = [&]() -> bool {
+    if (cur.empty() || cur == ".") {
+    } else if (cur == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.push_back(cur);
+    }
+    cur.clear();
+    return true;
+  };
+  for (char c : name) {
+    if (c == '\0') return std::nullopt;
+    if (c == '\\' || c == '/') flush();
+    else cur += c;
+  }
+  flush();
+  if (parts.empty()) return std::nullopt;
+  return parts;
+}
+}  // namespace
+
+struct Dos::OpenFile {
+  std::FILE* f = nullptr;
+  fs::path path;       // the name the program opened or created
+  fs::path writePath;  // where the bytes go: path itself, or a temporary beside it
+  bool replacing = false;
+  bool created = false;
+  bool failed = false;
+  OpenMode mode = OpenMode::Read;
+};
+
+Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb) : pc_(pc), workDir_(std::move(workDir)) {
+  files_.assign(kMaxFiles, nullptr);
+  const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
+  blocks_.push_back(Block{kArenaStart, static_cast<std::uint16_t>(paras), false});
+}
+
+Dos::~Dos() { closeAll(); }
+
+void Dos::install() {
+  pc_.machine.setVector(0x21, pc_.installHandler("dos", [this](Regs& r) { int21(r); }));
+}
+
+std::optional<fs::path> Dos::resolve(std::string_view name, bool forCreate) const {
+  auto parts = components(name);
+  if (!parts) return std::nullopt;
+  fs::path dir = workDir_;
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    const std::string& want = (*parts)[i];
+    const bool last = i + 1 == parts->size();
+    std::optional<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = utf8ToCp866(it->path().filename().string());
+      if (sameName(entry, want)) {
+        found = it->path();
+        break;
+      }
+    }
+    if (!found) {
+      if (last && forCreate) return dir / cp866ToUtf8(want);
+      return std::nullopt;
+    }
+    dir = *found;
+  }
+  return dir;
+}
+
+bool Dos::exists(std::string_view name) const {
+  auto p = resolve(name, false);
+  std::error_code ec;
+  return p && fs::is_regular_file(*p, ec);
+}
+
+DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
+  auto slot = std::find(files_.begin(), files_.end(), nullptr);
+  if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
+  auto p = resolve(name, false);
+  std::error_code ec;
+  if (!p || !fs::is_regular_file(*p, ec)) return {0, DosError::FileNotFound};
+  const char* how = mode == OpenMode::Read ? "rb" : "r+b";
+  std::FILE* f = std::fopen(p->c_str(), how);
+  if (!f) return {0, DosError::AccessDenied};
+  *slot = new OpenFile{f, *p, *p, false, false, false, mode};
+  return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
+}
+
+DosResult<std::uint16_t> Dos::create(std::string_view name) {
+  auto slot = std::find(files_.begin(), files_.end(), nullptr);
+  if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
+  auto p = resolve(name, true);
+  if (!p) return {0, DosError::PathNotFound};
+  std::error_code ec;
+  const bool replacing = fs::exists(*p, ec);
+  if (replacing && !fs::is_regular_file(*p, ec)) return {0, DosError::AccessDenied};
+  fs::path target = *p;
+  if (replacing) target += ".~new";
+  std::FILE* f = std::fopen(target.c_str(), "w+b");
+  if (!f) return {0, DosError::AccessDenied};
+  *slot = new OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite};
+  return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
+}
+
+Dos::OpenFile* Dos::file(std::uint16_t handle) {
+  if (handle < kFirstHandle || handle >= kFirstHandle + files_.size()) return nullptr;
+  return files_[handle - kFirstHandle];
+}
+
+DosResult<std::uint16_t> Dos::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  OpenFile* of = file(handle);
+  if (!of) return {0, DosError::InvalidHandle};
+  if (of->mode == OpenMode::Write) return {0, DosError::AccessDenied};
+  const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), of->f);
+  if (n < buffer.size() && std::ferror(of->f)) {
+    std::clearerr(of->f);
+    return {static_cast<std::uint16_t>(n), DosError::ReadFault};
+  }
+  std::clearerr(of->f);
+  return {static_cast<std::uint16_t>(n), DosError::None};
+}
+
+DosResult<std::uint16_t> Dos::read(std::uint16_t handle, FarPtr buffer, std::uint16_t count) {
+  std::vector<std::uint8_t> tmp(count);
+  auto r = read(handle, tmp);
+  for (std::uint16_t i = 0; i < r.value; ++i) pc_.mem.at(buffer + i) = tmp[i];  // wraps in segment
+  return r;
+}
+
+DosResult<std::uint16_t> Dos::write(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+  OpenFile* of = file(handle);
+  if (!of) return {0, DosError::InvalidHandle};
+  if (of->mode == OpenMode::Read) return {0, DosError::AccessDenied};
+  std::size_t want = buffer.size();
+  if (diskLeft_) want = std::min<std::uint64_t>(want, *diskLeft_);
+  std::size_t n = std::fwrite(buffer.data(), 1, want, of->f);
+  if (n == want && std::fflush(of->f) != 0) n = 0;
+  if (diskLeft_) *diskLeft_ -= n;
+  if (n < buffer.size()) {
+    // DOS reports a short count on a full disk; the file is spoiled for good.
+    of->failed = true;
+    std::clearerr(of->f);
+  }
+  return {static_cast<std::uint16_t>(n), DosError::None};
+}
+
+DosResult<std::uint16_t> Dos::write(std::uint16_t handle, FarPtr buffer, std::uint16_t count) {
+  std::vector<std::uint8_t> tmp(count);
+  for (std::uint16_t i = 0; i < count; ++i) tmp[i] = pc_.mem.at(buffer + i);
+  return write(handle, tmp);
+}
+
+DosResult<std::uint32_t> Dos::seek(std::uint16_t handle, std::int32_t offset, SeekFrom from) {
+  OpenFile* of = file(handle);
+  if (!of) return {0, DosError::InvalidHandle};
+  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+  if (std::fseek(of->f, offset, whence) != 0) return {0, DosError::InvalidFunction};
+  return {static_cast<std::uint32_t>(std::ftell(of->f)), DosError::None};
+}
+
+DosResult<std::uint32_t> Dos::size(std::uint16_t handle) {
+  OpenFile* of = file(handle);
+  if (!of) return {0, DosError::InvalidHandle};
+  const long here = std::ftell(of->f);
+  std::fseek(of->f, 0, SEEK_END);
+  const long end = std::ftell(of->f);
+  std::fseek(of->f, here, SEEK_SET);
+  return {static_cast<std::uint32_t>(end), DosError::None};
+}
+
+DosError Dos::close(std::uint16_t handle) {
+  OpenFile* of = file(handle);
+  if (!of) return DosError::InvalidHandle;
+  files_[handle - kFirstHandle] = nullptr;
+  const bool flushed = std::fflush(of->f) == 0;
+  const bool closedOk = std::fclose(of->f) == 0;
+  const bool abandon = of->created && (of->failed || !flushed || !closedOk || pc_.ending());
+  std::error_code ec;
+  DosError result = DosError::None;
+  if (abandon) {
+    fs::remove(of->writePath, ec);  // the old file, if any, is untouched
+    result = pc_.ending() ? DosError::None : DosError::WriteFault;
+  } else if (of->replacing) {
+    fs::rename(of->writePath, of->path, ec);
+    if (ec) {
+      fs::remove(of->writePath, ec);
+      result = DosError::WriteFault;
+    }
+  } else if (of->failed) {
+    result = DosError::WriteFault;
+  }
+  delete of;
+  return result;
+}
+
+void Dos::closeAll() {
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (files_[i]) close(static_cast<std::uint16_t>(kFirstHandle + i));
+}
+
+// ---- memory --------------------------------------------------------------------------
+
+DosResult<std::uint16_t> Dos::allocate(std::uint16_t paragraphs) {
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    Block& b = blocks_[i];
+    if (b.used || b.paragraphs < paragraphs) continue;
+    const std::uint16_t seg = b.segment;
+    if (b.paragraphs > paragraphs) {
+      Block rest{static_cast<std::uint16_t>(seg + paragraphs), static_cast<std::uint16_t>(b.paragraphs - paragraphs), false};
+      b.paragraphs = paragraphs;
+      b.used = true;
+      blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+    } else {
+      b.used = true;
+    }
+    return {seg, DosError::None};
+  }
+  return {largestFreeParagraphs(), DosError::InsufficientMemory};
+}
+
+DosError Dos::release(std::uint16_t segment) {
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    if (blocks_[i].segment != segment || !blocks_[i].used) continue;
+    blocks_[i].used = false;
+    // Merge with free neighbours.
+    if (i + 1 < blocks_.size() && !blocks_[i + 1].used) {
+      blocks_[i].paragraphs = static_cast<std::uint16_t>(blocks_[i].paragraphs + blocks_[i + 1].paragraphs);
+      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    if (i > 0 && !blocks_[i - 1].used) {
+      blocks_[i - 1].paragraphs = static_cast<std::uint16_t>(blocks_[i - 1].paragraphs + blocks_[i].paragraphs);
+      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return DosError::None;
+  }
+  return DosError::InvalidBlock;
+}
+
+DosError Dos::resize(std::uint16_t segment, std::uint16_t paragraphs) {
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    Block& b = blocks_[i];
+    if (b.segment != segment || !b.used) continue;
+    if (paragraphs <= b.paragraphs) {
+      const std::uint16_t freed = static_cast<std::uint16_t>(b.paragraphs - paragraphs);
+      b.paragraphs = paragraphs;
+      if (freed) {
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                       Block{static_cast<std::uint16_t>(segment + paragraphs), freed, true});
+        release(static_cast<std::uint16_t>(segment + paragraphs));
+      }
+      return DosError::None;
+    }
+    const std::uint16_t extra = static_cast<std::uint16_t>(paragraphs - b.paragraphs);
+    if (i + 1 < blocks_.size() && !blocks_[i + 1].used && blocks_[i + 1].paragraphs >= extra) {
+      Block& next = blocks_[i + 1];
+      b.paragraphs = paragraphs;
+      next.segment = static_cast<std::uint16_t>(next.segment + extra);
+      next.paragraphs = static_cast<std::uint16_t>(next.paragraphs - extra);
+      if (next.paragraphs == 0) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return DosError::None;
+    }
+    return DosError::InsufficientMemory;
+  }
+  return DosError::InvalidBlock;
+}
+
+std::uint16_t Dos::largestFreeParagraphs() const {
+  std::uint16_t best = 0;
+  for (const Block& b : blocks_)
+    if (!b.used) best = std::max(best, b.paragraphs);
+  return best;
+}
+
+std::uint32_t Dos::freeBytes() const {
+  std::uint32_t total = 0;
+  for (const Block& b : blocks_)
+    if (!b.used) total += b.paragraphs * 16u;
+  return total;
+}
+
+// ---- the rest ---------------------------------------------------------------------------
+
+void Dos::setVector(std::uint8_t n, FarPtr p) { pc_.machine.setVector(n, p); }
+FarPtr Dos::getVector(std::uint8_t n) const { return pc_.machine.vector(n); }
+
+void Dos::exit(int code) {
+  closeAll();
+  throw ProgramExit{code};
+}
+
+std::optional<std::uint8_t> Dos::directConsoleInput() {
+  if (pendingExtended_) {
+    const std::uint8_t scan = *pendingExtended_;
+    pendingExtended_.reset();
+    return scan;
+  }
+  if (!pc_.keyAvailable()) return std::nullopt;
+  const Key k = *pc_.keyboard.popBuffer();
+  if (k.ch == 0) pendingExtended_ = k.scan;  // an extended key reads as 0, then its scan code
+  return k.ch;
+}
+
+void Dos::int21(Regs& r) {
+  auto fail = [&r](DosError e) {
+    r.ax = static_cast<std::uint16_t>(e);
+    r.setCarry(true);
+  };
+  auto done = [&r](std::uint16_t ax) {
+    r.ax = ax;
+    r.setCarry(false);
+  };
+  auto nameAt = [this](std::uint16_t seg, std::uint16_t off) {
+    std::string s;
+    for (std::uint16_t i = 0; i < 128; ++i) {
+      const std::uint8_t c = pc_.mem.at(seg, static_cast<std::uint16_t>(off + i));
+      if (c == 0) break;
+      s += static_cast<char>(c);
+    }
+    return s;
+  };
+  switch (r.ah()) {
+    case 0x06:
+      if (r.dl() == 0xFF) {
+        auto c = directConsoleInput();
+        r.setZero(!c);
+        r.setAl(c.value_or(0));
+      }
+      return;
+    case 0x25: setVector(r.al(), FarPtr{r.ds, r.dx}); return;
+    case 0x35: {
+      const FarPtr p = getVector(r.al());
+      r.es = p.seg;
+      r.bx = p.off;
+      return;
+    }
+    case 0x3C: {
+      auto res = create(nameAt(r.ds, r.dx));
+      return res.ok() ? done(res.value) : fail(res.error);
+    }
+    case 0x3D: {
+      auto res = open(nameAt(r.ds, r.dx), static_cast<OpenMode>(r.al() & 3));
+      return res.ok() ? done(res.value) : fail(res.error);
+    }
+    case 0x3E: {
+      const DosError e = close(r.bx);
+      return e == DosError::None ? done(0) : fail(e);
+    }
+    case 0x3F: {
+      auto res = read(r.bx, FarPtr{r.ds, r.dx}, r.cx);
+      return res.ok() ? done(res.value) : fail(res.error);
+    }
+    case 0x40: {
+      auto res = write(r.bx, FarPtr{r.ds, r.dx}, r.cx);
+      return res.ok() ? done(res.value) : fail(res.error);
+    }
+    case 0x42: {
+      const auto off = static_cast<std::int32_t>((static_cast<std::uint32_t>(r.cx) << 16) | r.dx);
+      auto res = seek(r.bx, off, static_cast<SeekFrom>(r.al()));
+      if (!res.ok()) return fail(res.error);
+      r.dx = static_cast<std::uint16_t>(res.value >> 16);
+      return done(static_cast<std::uint16_t>(res.value));
+    }
+    case 0x48: {
+      auto res = allocate(r.bx);
+      if (!res.ok()) {
+        r.bx = res.value;
+        return fail(res.error);
+      }
+      return done(res.value);
+    }
+    case 0x49: {
+      const DosError e = release(r.es);
+      return e == DosError::None ? done(0) : fail(e);
+    }
+    case 0x4A: {
+      const DosError e = resize(r.es, r.bx);
+      if (e != DosError::None) r.bx = largestFreeParagraphs();
+      return e == DosError::None ? done(0) : fail(e);
+    }
+    case 0x4C: exit(r.al());
+    default: fail(DosError::InvalidFunction); return;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,120 @@
+// DOS services the programs use: files by handle in the work folder, memory blocks, the
+// interrupt vectors, the command line, exit, direct console input. Reached as int 21h or
+// directly through these methods (the same code).
+//
+// The work folder is the whole drive: names are matched case-insensitively component by
+// component, "\" and "/" both separate, and no name reaches above the folder.
+// A file that is created over an existing one is written under a temporary name and put in
+// place when it is closed, so a replaced file is complete or keeps its old contents: a write
+// that failed (disk full) or a run ended from outside abandons the new contents.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/types.h"
+
+namespace pc {
+
+class Pc;
+
+// DOS error codes.
+enum class DosError : std::uint16_t {
+  None = 0,
+  InvalidFunction = 1,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  InsufficientMemory = 8,
+  InvalidBlock = 9,
+  InvalidAccess = 12,
+  WriteFault = 29,
+  ReadFault = 30,
+};
+
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::None;
+  bool ok() const { return error == DosError::None; }
+};
+
+enum class OpenMode : std::uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class SeekFrom : std::uint8_t { Start = 0, Current = 1, End = 2 };
+
+class Dos {
+ public:
+  Dos(Pc& pc, std::filesystem::path workDir, std::uint32_t freeMemoryKb);
+  ~Dos();
+  // Installs int 21h.
+  void install();
+
+  const std::filesystem::path& workDir() const { return workDir_; }
+
+  // Files. Names are CP866 bytes, as the programs hold them.
+  DosResult<std::uint16_t> open(std::string_view name, OpenMode mode);
+  DosResult<std::uint16_t> create(std::string_view name);
+  DosResult<std::uint16_t> read(std::uint16_t handle, FarPtr buffer, std::uint16_t count);
+  DosResult<std::uint16_t> read(std::uint16_t handle, std::span<std::uint8_t> buffer);
+  DosResult<std::uint16_t> write(std::uint16_t handle, FarPtr buffer, std::uint16_t count);
+  DosResult<std::uint16_t> write(std::uint16_t handle, std::span<const std::uint8_t> buffer);
+  DosResult<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset, SeekFrom from);
+  DosResult<std::uint32_t> size(std::uint16_t handle);
+  // Closing a file whose write failed abandons it and reports WriteFault.
+  DosError close(std::uint16_t handle);
+  bool exists(std::string_view name) const;
+  // The host path a DOS name resolves to (an existing entry matched case-insensitively).
+  std::optional<std::filesystem::path> resolve(std::string_view name, bool forCreate) const;
+  // Test hook: makes every later write fail after `bytes` more bytes, as a full disk does.
+  void limitDiskSpace(std::optional<std::uint64_t> bytes) { diskLeft_ = bytes; }
+
+  // Memory blocks, in paragraphs of 16 bytes.
+  DosResult<std::uint16_t> allocate(std::uint16_t paragraphs);  // value: segment
+  DosError release(std::uint16_t segment);
+  DosError resize(std::uint16_t segment, std::uint16_t paragraphs);
+  std::uint16_t largestFreeParagraphs() const;
+  std::uint32_t freeBytes() const;
+
+  // Vectors (functions 25h and 35h).
+  void setVector(std::uint8_t n, FarPtr p);
+  FarPtr getVector(std::uint8_t n) const;
+
+  // Command line: the program's arguments, and the DOS tail " /e" form.
+  void setCommandLine(std::vector<std::string> args) { args_ = std::move(args); }
+  const std::vector<std::string>& commandLine() const { return args_; }
+
+  // Function 4Ch: ends the program (throws ProgramExit).
+  [[noreturn]] void exit(int code);
+  // Function 06h with DL = FFh: a key if one is waiting (a keyboard poll), else nothing.
+  std::optional<std::uint8_t> directConsoleInput();
+
+  // Closes every open file: committed at a normal end, abandoned when the run was ended.
+  void closeAll();
+
+ private:
+  struct OpenFile;
+  struct Block {
+    std::uint16_t segment;
+    std::uint16_t paragraphs;
+    bool used;
+  };
+  OpenFile* file(std::uint16_t handle);
+  void int21(Regs& r);
+
+  Pc& pc_;
+  std::filesystem::path workDir_;
+  std::vector<OpenFile*> files_;
+  std::optional<std::uint64_t> diskLeft_;
+  std::vector<Block> blocks_;
+  std::vector<std::string> args_;
+  std::optional<std::uint8_t> pendingExtended_;
+};
+
+}  // namespace pc

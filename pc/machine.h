@@ -1,0 +1,88 @@
+// Virtual clock, event scheduler and the interrupt vector table's bridge to C++ handlers.
+//
+// Time passes only when the foreground yields (Pc::idle and friends). Events run in time
+// order; two events at the same instant run in the order they were scheduled.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/memory.h"
+#include "pc/types.h"
+
+namespace pc {
+
+class Machine {
+ public:
+  using Callback = std::function<void()>;
+  using EventId = std::uint64_t;
+  using InterruptHandler = std::function<void(Regs&)>;
+
+  // Handlers live at far pointers in this segment (the BIOS ROM area), one every 4 bytes.
+  static constexpr std::uint16_t kHandlerSegment = 0xF100;
+  static constexpr std::uint16_t kFirstHandlerOffset = 0x0010;
+
+  explicit Machine(Memory& mem) : mem_(mem) {}
+
+  Nanos now() const { return now_; }
+
+  EventId schedule(Nanos at, Callback fn);
+  void cancel(EventId id);
+  // Time of the earliest pending event, or `fallback` when there is none.
+  Nanos nextEventTime(Nanos fallback) const;
+  // Runs the earliest event if it is due at or before `limit`: time moves to the event's time.
+  // Returns false (and leaves time alone) when no event is due.
+  bool runNextEventUpTo(Nanos limit);
+  // Moves time forward to `t` without running anything (t must not pass a pending event).
+  void setTime(Nanos t) {
+    if (t > now_) now_ = t;
+  }
+
+  // The CPU's interrupt flag.
+  bool interruptsEnabled() const { return if_; }
+  void cli() { if_ = false; }
+  void sti() { if_ = true; }
+
+  // Registers a C++ handler and returns the far pointer that stands for it in the vector table.
+  FarPtr registerHandler(std::string name, InterruptHandler fn);
+  // The handler a far pointer stands for, or nullptr when it is not one of ours.
+  const InterruptHandler* handlerAt(FarPtr p) const;
+  const std::string* handlerName(FarPtr p) const;
+
+  // The vector table at 0:0000.
+  FarPtr vector(std::uint8_t n) const { return mem_.farPtr(0, static_cast<std::uint16_t>(n * 4)); }
+  void setVector(std::uint8_t n, FarPtr p) { mem_.setFarPtr(0, static_cast<std::uint16_t>(n * 4), p); }
+
+  // Calls whatever vector n points at with the given registers. A vector that is not one of
+  // our handlers (zero, or left over) does nothing, as an IRET stub would.
+  void callVector(std::uint8_t n, Regs& r);
+
+ private:
+  struct Event {
+    Nanos at;
+    std::uint64_t seq;
+    EventId id;
+    Callback fn;
+  };
+  static bool later(const Event& a, const Event& b) {
+    return a.at != b.at ? a.at > b.at : a.seq > b.seq;
+  }
+  void dropCancelledTop();
+
+  Memory& mem_;
+  Nanos now_ = 0;
+  bool if_ = true;
+  std::uint64_t nextSeq_ = 0;
+  std::vector<Event> heap_;
+  std::vector<EventId> cancelled_;
+  struct Handler {
+    std::string name;
+    InterruptHandler fn;
+  };
+  std::deque<Handler> handlers_;  // stable addresses: a handler may register others
+};
+
+}  // namespace pc

@@ -1,0 +1,160 @@
+#include "pc/pc.h"
+
+#include <algorithm>
+
+namespace pc {
+
+Pc::Pc(const PcConfig& config)
+    : video(*this, config.adapter), dos(*this, config.workDir, config.freeMemoryKb), config_(config) {
+  installBios();
+}
+
+Pc::~Pc() = default;
+
+void Pc::installBios() {
+  // Every hardware vector first gets the BIOS's catch-all: mask the line and acknowledge it,
+  // so a stray request cannot repeat forever.
+  for (int irq = 0; irq < 8; ++irq) {
+    const FarPtr p = installHandler("bios-unexpected-irq", [this, irq](Regs&) {
+      pic.writePort(Pic::kMaskPort, static_cast<std::uint8_t>(pic.mask() | (1u << irq)));
+      pic.endOfInterrupt();
+    });
+    machine.setVector(static_cast<std::uint8_t>(Pic::kVectorBase + irq), p);
+  }
+  machine.setVector(0x08, installHandler("bios-clock-tick", [this](Regs&) {
+    clockTick();
+    pic.endOfInterrupt();
+  }));
+  mem.setWord(kBdaSegment, kTickCountOffset, 0);
+  mem.setWord(kBdaSegment, kTickCountOffset + 2, 0);
+  keyboard.install();
+  dos.install();
+  // The 18.2 Hz clock tick runs from power-on.
+  machine.schedule(nextTickAt_, [this] {
+    // Re-arms itself; written as a loop of one-shot events.
+    struct Ticker {
+      static void arm(Pc& pc) {
+        pc.pic.raise(0);
+        pc.nextTickAt_ += kTickPeriodNs;
+        pc.machine.schedule(pc.nextTickAt_, [&pc] { arm(pc); });
+      }
+    };
+    Ticker::arm(*this);
+  });
+}
+
+void Pc::clockTick() {
+  std::uint32_t ticks = biosTicks() + 1;
+  if (ticks >= 0x1800B0) ticks = 0;  // midnight
+  mem.setWord(kBdaSegment, kTickCountOffset, static_cast<std::uint16_t>(ticks));
+  mem.setWord(kBdaSegment, kTickCountOffset + 2, static_cast<std::uint16_t>(ticks >> 16));
+  Regs r;
+  intr(0x1C, r);
+}
+
+std::uint32_t Pc::biosTicks() const {
+  return static_cast<std::uint32_t>(mem.word(kBdaSegment, kTickCountOffset)) |
+         (static_cast<std::uint32_t>(mem.word(kBdaSegment, kTickCountOffset + 2)) << 16);
+}
+
+std::uint8_t Pc::peek(FarPtr p) {
+  const std::uint32_t a = p.linear();
+  if (Board::decodes(a)) return board.read(a);
+  return mem.at(a);
+}
+
+void Pc::poke(FarPtr p, std::uint8_t v) {
+  const std::uint32_t a = p.linear();
+  if (Board::decodes(a)) {
+    board.write(a, v);
+    return;
+  }
+  if (a >= 0xF0000) return;  // ROM
+  mem.at(a) = v;
+}
+
+std::uint8_t Pc::in(std::uint16_t port) {
+  switch (port) {
+    case Pic::kCommandPort:
+    case Pic::kMaskPort:
+      return pic.readPort(port);
+    case Keyboard::kDataPort:
+      return keyboard.readPort(port);
+    default:
+      return 0xFF;
+  }
+}
+
+void Pc::out(std::uint16_t port, std::uint8_t v) {
+  switch (port) {
+    case Pic::kCommandPort:
+    case Pic::kMaskPort:
+      pic.writePort(port, v);
+      break;
+    default:
+      break;
+  }
+}
+
+void Pc::deliverInterrupts() {
+  // A handler may unmask or acknowledge others; keep going while something is deliverable.
+  for (int guard = 0; guard < 64 && machine.interruptsEnabled(); ++guard) {
+    const auto irq = pic.pending();
+    if (!irq) return;
+    pic.acknowledge(*irq);
+    machine.cli();  // the CPU enters a hardware handler with interrupts off
+    Regs r;
+    intr(static_cast<std::uint8_t>(Pic::kVectorBase + *irq), r);
+    machine.sti();  // IRET restores the flag
+  }
+}
+
+void Pc::advanceTo(Nanos t) {
+  if (t > config_.maxVirtualTime) t = std::max(config_.maxVirtualTime, now());
+  while (machine.runNextEventUpTo(t)) deliverInterrupts();
+  machine.setTime(t);
+  board.sync();
+  if (host_) host_->timeAdvanced(*this);
+  deliverInterrupts();
+  if (now() >= config_.maxVirtualTime)
+    endRun(124, "the virtual-time limit of " + std::to_string(config_.maxVirtualTime / kNsPerSecond) +
+                    " s was reached");
+}
+
+void Pc::idle() {
+  deliverInterrupts();
+  // There is always a next event: the clock tick is never cancelled.
+  advanceTo(machine.nextEventTime(now() + kTickPeriodNs));
+}
+
+void Pc::idleFor(Nanos maxNs) {
+  deliverInterrupts();
+  advanceTo(std::min(machine.nextEventTime(now() + maxNs), now() + maxNs));
+}
+
+void Pc::wait(Nanos ns) {
+  const Nanos until = now() + ns;
+  deliverInterrupts();
+  while (now() < until) advanceTo(std::min(machine.nextEventTime(until), until));
+}
+
+bool Pc::keyAvailable() {
+  if (host_) host_->keyboardPolled(*this);
+  deliverInterrupts();
+  const bool has = !keyboard.bufferEmpty();
+  if (!has && host_) host_->keyboardEmpty(*this);
+  idleFor(kKeyPollNs);
+  return has || !keyboard.bufferEmpty();
+}
+
+Key Pc::readKey() {
+  while (!keyAvailable()) idle();
+  return *keyboard.popBuffer();
+}
+
+void Pc::endRun(int code, std::string reason) {
+  ending_ = true;
+  throw RunEnded{code, std::move(reason)};
+}
+
+}  // namespace pc

@@ -1,0 +1,128 @@
+// The stand-in PC: every device and service behind one object, the bus and port map, and the
+// yield points where virtual time passes and interrupts are delivered.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/board.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/pic.h"
+#include "pc/speaker.h"
+#include "pc/types.h"
+#include "pc/video.h"
+
+namespace pc {
+
+class Pc;
+
+// The front end behind the machine (headless or the window). All calls come from the
+// program's thread at yield points; any of them may throw RunEnded to end the run.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Virtual time has advanced: pace against the audio clock, pump window events, present.
+  virtual void timeAdvanced(Pc& pc) = 0;
+  // The program looks at the keyboard: the moment to hand it the next key, if any is due.
+  virtual void keyboardPolled(Pc& pc) = 0;
+  // The program looked at the keyboard and found nothing to read.
+  virtual void keyboardEmpty(Pc& pc) = 0;
+};
+
+struct PcConfig {
+  std::filesystem::path workDir = ".";
+  std::uint32_t freeMemoryKb = 560;
+  Adapter adapter = Adapter::Cga;
+  Nanos maxVirtualTime = 3600 * kNsPerSecond;
+  bool speechDriver = true;
+};
+
+class Pc {
+ public:
+  // BIOS data area: the clock tick count.
+  static constexpr std::uint16_t kBdaSegment = 0x0040;
+  static constexpr std::uint16_t kTickCountOffset = 0x006C;
+  // 1,193,182 Hz / 65,536 = 18.2065 Hz.
+  static constexpr Nanos kTickPeriodNs = 54'925'493;
+  // A keyboard test takes this long: a loop that polls the keys moves time on.
+  static constexpr Nanos kKeyPollNs = 20 * kNsPerUs;
+
+  explicit Pc(const PcConfig& config = {});
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  const PcConfig& config() const { return config_; }
+
+  // Devices and services (construction order matters: later ones use earlier ones).
+  Memory mem;
+  Machine machine{mem};
+  Pic pic;
+  Speaker speaker{machine};
+  Board board{machine, pic};
+  Keyboard keyboard{*this};
+  Video video;
+  Dos dos;
+
+  void setHost(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  // The memory bus: RAM, or a device register where one is decoded.
+  std::uint8_t peek(std::uint16_t seg, std::uint16_t off) { return peek(FarPtr{seg, off}); }
+  void poke(std::uint16_t seg, std::uint16_t off, std::uint8_t v) { poke(FarPtr{seg, off}, v); }
+  std::uint8_t peek(FarPtr p);
+  void poke(FarPtr p, std::uint8_t v);
+
+  // I/O ports: 20h/21h interrupt controller, 60h keyboard; others read FFh and ignore writes.
+  std::uint8_t in(std::uint16_t port);
+  void out(std::uint16_t port, std::uint8_t v);
+
+  void cli() { machine.cli(); }
+  void sti() { machine.sti(); }
+
+  // Yield points.
+  // Delivers due interrupts, then advances to the next event and delivers what it raised.
+  void idle();
+  // As idle(), but time advances by at most `maxNs`.
+  void idleFor(Nanos maxNs);
+  // Passes `ns` of virtual time (a busy wait, interrupts served meanwhile).
+  void wait(Nanos ns);
+  Nanos now() const { return machine.now(); }
+
+  // Keyboard BIOS (int 16h functions 1 and 0); both are yield points.
+  bool keyAvailable();
+  Key readKey();
+
+  // Software interrupt through the vector table.
+  void intr(std::uint8_t n, Regs& r) { machine.callVector(n, r); }
+  FarPtr installHandler(std::string name, Machine::InterruptHandler fn) {
+    return machine.registerHandler(std::move(name), std::move(fn));
+  }
+
+  std::uint32_t biosTicks() const;
+
+  // Set once the run is being ended from outside: closing files then abandons new contents.
+  bool ending() const { return ending_; }
+  // Ends the run from outside: marks it ending and throws RunEnded.
+  [[noreturn]] void endRun(int code, std::string reason);
+
+  // Delivers every interrupt the controller and the interrupt flag allow now.
+  void deliverInterrupts();
+
+ private:
+  void advanceTo(Nanos t);
+  void clockTick();
+  void installBios();
+
+  PcConfig config_;
+  Host* host_ = nullptr;
+  bool ending_ = false;
+  Nanos nextTickAt_ = kTickPeriodNs;
+};
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+// Whole runs through the runner: how a run ends and which exit code the process gets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/runner.h"
+#include "pc/pc.h"
+
+namespace {
+
+// Waits for keys and writes a file; 'q' quits with code 7.
+int keyEcho(pc::Pc& pc, std::span<const std::string>) {
+  auto h = pc.dos.create("echo.txt");
+  std::string typed;
+  for (;;) {
+    const pc::Key k = pc.readKey();
+    if (k.ch == 'q') {
+      const std::vector<std::uint8_t> bytes(typed.begin(), typed.end());
+      pc.dos.write(h.value, bytes);
+      pc.dos.close(h.value);
+      pc.dos.exit(7);
+    }
+    typed += static_cast<char>(k.ch);
+  }
+}
+
+int run(std::vector<std::string> args) {
+  args.insert(args.begin(), "probe");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return host::runProgram("probe", keyEcho, static_cast<int>(argv.size()), argv.data());
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old = std::filesystem::current_path();
+    dir = std::filesystem::temp_directory_path() /
+          ("runner_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path old, dir;
+};
+
+TEST_F(Runner, ExitCodesOfTheWaysARunEnds) {
+  EXPECT_EQ(run({"--headless", "--keys", "a b q"}), 7);
+  std::ifstream in(dir / "echo.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab");
+  EXPECT_EQ(run({"--headless", "--keys", "a"}), 0);               // script spent while waiting
+  EXPECT_EQ(run({"--headless", "--max-seconds", "2", "--keys", "a wait:5000"}), 124);
+  EXPECT_EQ(run({"--frobnicate"}), 2);
+  EXPECT_EQ(run({"--headless", "--keys", "F1 Flop"}), 2);          // bad item, before the program starts
+  EXPECT_EQ(run({"--help"}), 0);
+}
+
+TEST_F(Runner, FileOfARunEndedFromOutsideIsNotLeftHalfWritten) {
+  EXPECT_EQ(run({"--headless", "--keys", "a b"}), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "echo.txt"));
+}
+
+}  // namespace

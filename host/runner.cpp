@@ -1,5 +1,7 @@
 #include "host/runner.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -25,16 +27,32 @@ pc::PcConfig configFor(const Options& o) {
 }
 
 int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args) {
+  // What the program may leave behind is put back when it ends, as a careful shell does: its
+  // handlers belong to state that ends with it, so no vector may keep pointing at them.
+  std::array<std::uint8_t, 1024> vectors;
+  std::copy_n(pc.mem.data(), vectors.size(), vectors.begin());
+  const std::uint8_t mask = pc.pic.mask();
+  const std::vector<std::uint16_t> blocks = pc.dos.blocksInUse();
+  const std::vector<std::string> callerArgs = pc.dos.commandLine();
+  auto restore = [&] {
+    pc.dos.closeAll();
+    pc.cli();
+    std::copy(vectors.begin(), vectors.end(), pc.mem.data());
+    pc.out(0x21, mask);
+    pc.sti();
+    pc.dos.releaseAllBut(blocks);
+    pc.dos.setCommandLine(callerArgs);
+  };
   pc.dos.setCommandLine({args.begin(), args.end()});
   try {
     const int code = main(pc, args);
-    pc.dos.closeAll();
+    restore();
     return code;
   } catch (const pc::ProgramExit& e) {
-    pc.dos.closeAll();
+    restore();
     return e.code;
   } catch (const pc::RunEnded&) {
-    pc.dos.closeAll();  // abandons files being written: the run did not finish them
+    restore();  // closing abandons files being written: the run did not finish them
     throw;
   }
 }

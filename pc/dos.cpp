@@ -311,6 +311,18 @@ std::uint16_t Dos::largestFreeParagraphs() const {
   return best;
 }
 
+std::vector<std::uint16_t> Dos::blocksInUse() const {
+  std::vector<std::uint16_t> used;
+  for (const Block& b : blocks_)
+    if (b.used) used.push_back(b.segment);
+  return used;
+}
+
+void Dos::releaseAllBut(const std::vector<std::uint16_t>& keep) {
+  for (std::uint16_t seg : blocksInUse())
+    if (std::find(keep.begin(), keep.end(), seg) == keep.end()) release(seg);
+}
+
 std::uint32_t Dos::freeBytes() const {
   std::uint32_t total = 0;
   for (const Block& b : blocks_)

@@ -80,6 +80,10 @@ class Dos {
   DosError release(std::uint16_t segment);
   DosError resize(std::uint16_t segment, std::uint16_t paragraphs);
   std::uint16_t largestFreeParagraphs() const;
+  // Segments of the blocks in use now; releaseAllBut frees every other block in use, as DOS
+  // frees a program's memory when it ends.
+  std::vector<std::uint16_t> blocksInUse() const;
+  void releaseAllBut(const std::vector<std::uint16_t>& keep);
   std::uint32_t freeBytes() const;
 
   // Vectors (functions 25h and 35h).

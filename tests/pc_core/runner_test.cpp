@@ -68,3 +68,26 @@ TEST_F(Runner, FileOfARunEndedFromOutsideIsNotLeftHalfWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves an IRQ 7 handler installed and unmasked, and its memory allocated, as a program may.
+int leavesHandlerBehind(pc::Pc& pc, std::span<const std::string>) {
+  pc.dos.allocate(4096);
+  pc.machine.setVector(0x0F, pc.installHandler("left-behind", [&pc](pc::Regs&) { pc.out(0x20, 0x20); }));
+  pc.out(0x21, 0x3C);
+  return 3;
+}
+
+TEST(RunOnMachine, ProgramsLeaveNoVectorMaskOrMemoryBehind) {
+  pc::Pc pc;
+  pc.out(0x21, 0xBC);
+  const pc::FarPtr irq7 = pc.machine.vector(0x0F);
+  const std::uint32_t free = pc.dos.freeBytes();
+  EXPECT_EQ(host::runOnMachine(pc, leavesHandlerBehind, {}), 3);
+  EXPECT_EQ(pc.machine.vector(0x0F), irq7);
+  EXPECT_EQ(pc.pic.mask(), 0xBC);
+  EXPECT_EQ(pc.dos.freeBytes(), free);
+}
+
+}  // namespace

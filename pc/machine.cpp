@@ -13,36 +13,77 @@ Machine::EventId Machine::schedule(Nanos at, Callback fn) {
 
 void Machine::cancel(EventId id) {
   if (id == 0) return;
-  for (const Event& e : heap_)
-    if (e.id == id) {
-      cancelled_.push_back(id);
-      return;
-    }
+  for (Event& e : heap_)
+    if (e.id == id) e.fn = nullptr;
 }
 
-void Machine::dropCancelledTop() {
-  while (!heap_.empty() && !cancelled_.empty()) {
-    auto it = std::find(cancelled_.begin(), cancelled_.end(), heap_.front().id);
-    if (it == cancelled_.end()) return;
-    cancelled_.erase(it);
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    heap_.pop_back();
+Machine::TimerId Machine::addTimer(Callback fn) {
+  timers_.push_back(Timer{std::move(fn), 0, 0, false});
+  earliestKnown_ = false;
+  return timers_.size() - 1;
+}
+
+void Machine::armTimer(TimerId id, Nanos at) {
+  Timer& t = timers_[id];
+  t.at = std::max(at, now_);
+  t.seq = ++nextSeq_;
+  t.armed = true;
+  if (!earliestKnown_) return;
+  if (earliest_ == kNoTimer) {
+    earliest_ = id;  // the only armed timer
+  } else if (earliest_ == id) {
+    earliestKnown_ = false;  // the earliest moved, perhaps behind another
+  } else if (t.at < timers_[earliest_].at) {
+    earliest_ = id;  // on a tie the one armed first stays first
   }
 }
 
+void Machine::disarmTimer(TimerId id) {
+  timers_[id].armed = false;
+  if (earliest_ == id) earliestKnown_ = false;
+}
+
+std::size_t Machine::earliestTimer() const {
+  if (earliestKnown_) return earliest_;
+  std::size_t best = kNoTimer;
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    const Timer& t = timers_[i];
+    if (!t.armed) continue;
+    if (best == kNoTimer || t.at < timers_[best].at || (t.at == timers_[best].at && t.seq < timers_[best].seq))
+      best = i;
+  }
+  earliest_ = best;
+  earliestKnown_ = true;
+  return best;
+}
+
 Nanos Machine::nextEventTime(Nanos fallback) const {
-  const_cast<Machine*>(this)->dropCancelledTop();
-  return heap_.empty() ? fallback : heap_.front().at;
+  Nanos next = heap_.empty() ? fallback : heap_.front().at;
+  const std::size_t t = earliestTimer();
+  if (t != kNoTimer && (heap_.empty() || timers_[t].at < next)) next = timers_[t].at;
+  return next;
 }
 
 bool Machine::runNextEventUpTo(Nanos limit) {
-  dropCancelledTop();
+  const std::size_t t = earliestTimer();
+  const bool timerFirst =
+      t != kNoTimer && (heap_.empty() || timers_[t].at < heap_.front().at ||
+                        (timers_[t].at == heap_.front().at && timers_[t].seq < heap_.front().seq));
+  if (timerFirst) {
+    Timer& timer = timers_[t];
+    if (timer.at > limit) return false;
+    if (timer.at > now_) now_ = timer.at;
+    timer.armed = false;  // the callback re-arms it if it is periodic
+    earliestKnown_ = false;
+    timer.fn();
+    return true;
+  }
   if (heap_.empty() || heap_.front().at > limit) return false;
   std::pop_heap(heap_.begin(), heap_.end(), later);
   Event e = std::move(heap_.back());
   heap_.pop_back();
   if (e.at > now_) now_ = e.at;
-  e.fn();
+  if (e.fn) e.fn();
   return true;
 }
 

@@ -29,8 +29,18 @@ class Machine {
 
   Nanos now() const { return now_; }
 
+  // One-shot events, for things that happen now and then (a beep's end, a script's wake-up).
   EventId schedule(Nanos at, Callback fn);
   void cancel(EventId id);
+
+  // Timers: created once, re-armed as often as needed without allocating. For periodic
+  // sources (the clock tick, the board's period) that fire thousands of times a second.
+  using TimerId = std::size_t;
+  TimerId addTimer(Callback fn);
+  void armTimer(TimerId id, Nanos at);
+  void disarmTimer(TimerId id);
+  bool timerArmed(TimerId id) const { return timers_[id].armed; }
+  Nanos timerDueAt(TimerId id) const { return timers_[id].at; }
   // Time of the earliest pending event, or `fallback` when there is none.
   Nanos nextEventTime(Nanos fallback) const;
   // Runs the earliest event if it is due at or before `limit`: time moves to the event's time.
@@ -70,19 +80,29 @@ class Machine {
   static bool later(const Event& a, const Event& b) {
     return a.at != b.at ? a.at > b.at : a.seq > b.seq;
   }
-  void dropCancelledTop();
+  // The armed timer that is due first (ties: the one armed first), or kNoTimer; cached.
+  static constexpr std::size_t kNoTimer = static_cast<std::size_t>(-1);
+  std::size_t earliestTimer() const;
 
   Memory& mem_;
   Nanos now_ = 0;
   bool if_ = true;
   std::uint64_t nextSeq_ = 0;
-  std::vector<Event> heap_;
-  std::vector<EventId> cancelled_;
+  std::vector<Event> heap_;  // a cancelled event stays with an empty callback until its time
   struct Handler {
     std::string name;
     InterruptHandler fn;
   };
-  std::deque<Handler> handlers_;  // stable addresses: a handler may register others
+  std::deque<Handler> handlers_;
+  struct Timer {
+    Callback fn;
+    Nanos at = 0;
+    std::uint64_t seq = 0;
+    bool armed = false;
+  };
+  std::vector<Timer> timers_;
+  mutable std::size_t earliest_ = kNoTimer;
+  mutable bool earliestKnown_ = true;  // stable addresses: a handler may register others
 };
 
 }  // namespace pc

@@ -30,17 +30,12 @@ void Pc::installBios() {
   keyboard.install();
   dos.install();
   // The 18.2 Hz clock tick runs from power-on.
-  machine.schedule(nextTickAt_, [this] {
-    // Re-arms itself; written as a loop of one-shot events.
-    struct Ticker {
-      static void arm(Pc& pc) {
-        pc.pic.raise(0);
-        pc.nextTickAt_ += kTickPeriodNs;
-        pc.machine.schedule(pc.nextTickAt_, [&pc] { arm(pc); });
-      }
-    };
-    Ticker::arm(*this);
+  tickTimer_ = machine.addTimer([this] {
+    pic.raise(0);
+    nextTickAt_ += kTickPeriodNs;
+    machine.armTimer(tickTimer_, nextTickAt_);
   });
+  machine.armTimer(tickTimer_, nextTickAt_);
 }
 
 void Pc::clockTick() {

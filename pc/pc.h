@@ -123,6 +123,7 @@ class Pc {
   Host* host_ = nullptr;
   bool ending_ = false;
   Nanos nextTickAt_ = kTickPeriodNs;
+  Machine::TimerId tickTimer_ = 0;
 };
 
 }  // namespace pc

@@ -21,15 +21,6 @@ std::uint8_t Pic::readPort(std::uint16_t port) const {
   return readIsr_ ? isr_ : irr_;
 }
 
-std::optional<int> Pic::pending() const {
-  const std::uint8_t ready = static_cast<std::uint8_t>(irr_ & ~imr_);
-  for (int irq = 0; irq < 8; ++irq) {
-    if (isr_ & (1u << irq)) return std::nullopt;  // this or a higher priority is in service
-    if (ready & (1u << irq)) return irq;
-  }
-  return std::nullopt;
-}
-
 void Pic::acknowledge(int irq) {
   irr_ = static_cast<std::uint8_t>(irr_ & ~(1u << irq));
   isr_ = static_cast<std::uint8_t>(isr_ | (1u << irq));

@@ -2,6 +2,7 @@
 // priorities (IRQ 0 highest), edge-triggered requests, non-specific end of interrupt.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +27,13 @@ class Pic {
 
   // The IRQ the CPU would take now (requested, unmasked, not blocked by one in service of
   // equal or higher priority), if any.
-  std::optional<int> pending() const;
+  std::optional<int> pending() const {
+    const auto ready = static_cast<std::uint8_t>(irr_ & ~imr_);
+    if (ready == 0) return std::nullopt;
+    const int irq = std::countr_zero(ready);
+    if (isr_ != 0 && std::countr_zero(isr_) <= irq) return std::nullopt;
+    return irq;
+  }
   // The CPU takes `irq`: the request moves to in-service.
   void acknowledge(int irq);
   // Non-specific EOI: clears the highest-priority in-service bit.

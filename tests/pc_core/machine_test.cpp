@@ -24,6 +24,29 @@ TEST(Machine, EventsRunInTimeOrderAndTiesInScheduleOrder) {
   EXPECT_FALSE(m.runNextEventUpTo(1000));
 }
 
+TEST(Machine, TimersAndEventsShareOneTimeline) {
+  pc::Memory mem;
+  pc::Machine m(mem);
+  std::string order;
+  int fired = 0;
+  pc::Machine::TimerId t = 0;
+  t = m.addTimer([&] {
+    order += 't';
+    if (++fired < 3) m.armTimer(t, m.now() + 100);  // periodic: re-armed from its own callback
+  });
+  m.armTimer(t, 100);
+  m.schedule(100, [&] { order += 'e'; });  // same instant, scheduled after the timer was armed
+  m.schedule(250, [&] { order += 'f'; });
+  const auto other = m.addTimer([&] { order += 'o'; });
+  m.armTimer(other, 50);
+  m.armTimer(other, 260);  // re-arming moves it
+  while (m.runNextEventUpTo(10'000)) {
+  }
+  EXPECT_EQ(order, "tetfot");
+  EXPECT_EQ(m.now(), 300);
+  EXPECT_FALSE(m.timerArmed(t));
+}
+
 TEST(Machine, VectorsPointAtRegisteredHandlers) {
   pc::Memory mem;
   pc::Machine m(mem);

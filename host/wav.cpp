@@ -1,21 +1,206 @@
-// Placeholder until the sound files land.
 #include "host/wav.h"
 
+#include <sndfile.h>
+#include <speex/speex_resampler.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace host {
-struct WavWriter::Impl {};
-struct WavSource::Impl {};
+
+namespace {
+// Writes go to the file in blocks: the board hands over a few samples at a time.
+constexpr std::size_t kWriteBlock = 4096;
+// Frames read from the input file at a time.
+constexpr std::size_t kReadBlock = 4096;
+// Resampling an input file is done once per run; quality 8 keeps its pass band flat to
+// about 19 kHz at 44.1 kHz and its images below the 8-bit converter's resolution.
+constexpr int kInputQuality = 8;
+// How far back in time the input keeps its samples.
+constexpr std::int64_t kKeepSamples = WavSource::kRateHz;
+}  // namespace
+
+// ---- WavWriter
+
+struct WavWriter::Impl {
+  SNDFILE* file = nullptr;
+  std::vector<float> buffer;
+  std::size_t frames = 0;
+  std::string error;
+
+  void flush() {
+    if (!file || buffer.empty()) return;
+    const auto n = static_cast<sf_count_t>(buffer.size());
+    if (sf_write_float(file, buffer.data(), n) != n && error.empty()) error = sf_strerror(file);
+    buffer.clear();
+  }
+  bool close() {
+    if (!file) return error.empty();
+    flush();
+    if (sf_close(file) != 0 && error.empty()) error = "the sound file could not be closed";
+    file = nullptr;
+    return error.empty();
+  }
+};
+
 WavWriter::WavWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-WavWriter::~WavWriter() = default;
-std::unique_ptr<WavWriter> WavWriter::create(const std::string&, std::string& error) {
-  error = "WAV output is not available yet";
-  return nullptr;
+
+WavWriter::~WavWriter() { impl_->close(); }
+
+std::unique_ptr<WavWriter> WavWriter::create(const std::string& path, std::string& error) {
+  SF_INFO info{};
+  info.samplerate = pc::kHostRateHz;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    error = "cannot create the sound file " + path + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // Without this, libsndfile wraps samples beyond full scale around instead of clipping.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  impl->buffer.reserve(kWriteBlock);
+  return std::unique_ptr<WavWriter>(new WavWriter(std::move(impl)));
 }
-void WavWriter::write(const float*, std::size_t) {}
+
+void WavWriter::write(const float* samples, std::size_t count) {
+  Impl& w = *impl_;
+  if (!w.file) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    w.buffer.push_back(std::clamp(samples[i], -1.0f, 1.0f));
+    if (w.buffer.size() == kWriteBlock) w.flush();
+  }
+  w.frames += count;
+}
+
+bool WavWriter::finish(std::string& error) {
+  const bool ok = impl_->close();
+  if (!ok) error = impl_->error;
+  return ok;
+}
+
+std::size_t WavWriter::framesWritten() const { return impl_->frames; }
+
+// ---- WavSource
+
+struct WavSource::Impl {
+  SNDFILE* file = nullptr;
+  int channels = 1;
+  SpeexResamplerState* resampler = nullptr;  // null when the file is at kRateHz
+  bool inputDone = false;                    // the file is read and the resampler drained
+  std::vector<float> frames;                 // interleaved, one block from the file
+  std::vector<float> mono;                   // the block mixed down
+  std::vector<float> samples;                // at kRateHz, from sample number `first` on
+  std::int64_t first = 0;
+
+  ~Impl() {
+    if (resampler) speex_resampler_destroy(resampler);
+    if (file) sf_close(file);
+  }
+
+  void append(const float* in, std::size_t count) {
+    if (!resampler) {
+      samples.insert(samples.end(), in, in + count);
+      return;
+    }
+    float out[2048];
+    std::size_t done = 0;
+    while (done < count) {
+      spx_uint32_t inLen = static_cast<spx_uint32_t>(count - done);
+      spx_uint32_t outLen = sizeof out / sizeof out[0];
+      speex_resampler_process_float(resampler, 0, in + done, &inLen, out, &outLen);
+      samples.insert(samples.end(), out, out + outLen);
+      done += inLen;
+      if (inLen == 0 && outLen == 0) break;
+    }
+  }
+
+  // Reads one more block from the file (at its end: drains the resampler and closes).
+  void readMore() {
+    frames.resize(kReadBlock * static_cast<std::size_t>(channels));
+    const sf_count_t got = sf_readf_float(file, frames.data(), static_cast<sf_count_t>(kReadBlock));
+    if (got > 0) {
+      mono.resize(static_cast<std::size_t>(got));
+      for (sf_count_t i = 0; i < got; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c) sum += frames[static_cast<std::size_t>(i * channels + c)];
+        mono[static_cast<std::size_t>(i)] = sum / static_cast<float>(channels);
+      }
+      append(mono.data(), mono.size());
+      return;
+    }
+    if (resampler) {
+      // The resampler holds back its latency in samples: zeros push the file's end out.
+      std::vector<float> zeros(static_cast<std::size_t>(speex_resampler_get_input_latency(resampler)) + 1, 0.0f);
+      append(zeros.data(), zeros.size());
+    }
+    inputDone = true;
+    sf_close(file);
+    file = nullptr;
+  }
+
+  float at(std::int64_t n) {
+    if (n < first) return 0;
+    while (!inputDone && n >= first + static_cast<std::int64_t>(samples.size())) readMore();
+    if (n >= first + static_cast<std::int64_t>(samples.size())) return 0;
+    return samples[static_cast<std::size_t>(n - first)];
+  }
+
+  void forget(std::int64_t before) {
+    // Drops samples long past, a block at a time.
+    const std::int64_t drop = before - kKeepSamples - first;
+    if (drop < static_cast<std::int64_t>(kReadBlock)) return;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(drop), samples.size());
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
+    first += static_cast<std::int64_t>(n);
+  }
+};
+
 WavSource::WavSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WavSource::~WavSource() = default;
-std::unique_ptr<WavSource> WavSource::open(const std::string&, std::string& error) {
-  error = "WAV input is not available yet";
-  return nullptr;
+
+std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string& error) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    error = "cannot read the sound file " + path + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  if (info.channels < 1 || info.samplerate < 1) {
+    sf_close(file);
+    error = "the sound file " + path + " has no channels or no sample rate";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  impl->channels = info.channels;
+  if (info.samplerate != kRateHz) {
+    int err = 0;
+    impl->resampler = speex_resampler_init(1, static_cast<spx_uint32_t>(info.samplerate), kRateHz, kInputQuality, &err);
+    if (!impl->resampler) {
+      error = "cannot resample the sound file " + path + ": " + speex_resampler_strerror(err);
+      return nullptr;
+    }
+    // Sample 0 is the file's first frame, not the filter's delay.
+    speex_resampler_skip_zeros(impl->resampler);
+  }
+  return std::unique_ptr<WavSource>(new WavSource(std::move(impl)));
 }
-float WavSource::sampleAt(pc::Nanos) { return 0; }
+
+float WavSource::sampleAt(pc::Nanos t) {
+  if (t < 0) return 0;
+  Impl& s = *impl_;
+  // Position in samples at kRateHz: n + fraction.
+  const std::int64_t scaled = t * kRateHz;
+  const std::int64_t n = scaled / 1'000'000'000;
+  const float x = static_cast<float>(scaled % 1'000'000'000) / 1e9f;
+  const float p0 = s.at(n - 1), p1 = s.at(n), p2 = s.at(n + 1), p3 = s.at(n + 2);
+  s.forget(n);
+  // Catmull-Rom through p1 (x = 0) and p2 (x = 1).
+  return p1 + 0.5f * x * (p2 - p0 + x * (2 * p0 - 5 * p1 + 4 * p2 - p3 + x * (3 * (p1 - p2) + p3 - p0)));
+}
+
 }  // namespace host

@@ -1,18 +1,173 @@
-// Placeholder until the device model lands: decodes nothing, raises nothing.
 #include "pc/board.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "pc/board_serial.h"
+#include "pc/board_timer.h"
+#include "pc/machine.h"
+#include "pc/mixer.h"
+#include "pc/pic.h"
+#include "pc/speaker.h"
+
 namespace pc {
-struct Board::Impl {};
-Board::Board(Machine&, Pic&) : impl_(new Impl) {}
+
+namespace {
+constexpr int kChips = 3;
+constexpr int kSlots = 16;
+constexpr std::uint32_t kChipStride = 0x400;
+}  // namespace
+
+struct Board::Impl : SpeakerObserver {
+  Impl(Machine& m, Pic& p, Speaker* s) : machine(m), pic(p), speaker(s) {
+    periodTimer = machine.addTimer([this] { periodBoundary(); });
+    if (speaker) speaker->setObserver(this);
+  }
+  ~Impl() override {
+    if (speaker) speaker->setObserver(nullptr);
+    machine.disarmTimer(periodTimer);
+  }
+
+  void writeTimer(int chip, int reg, std::uint8_t value);
+  void periodCounterChanged(const TimerChip::Change& c);
+  void periodBoundary();
+  void strobeInput();
+  void speakerChanged() override { mixer.speaker(machine.now(), speaker->soundingHz()); }
+
+  Machine& machine;
+  Pic& pic;
+  Speaker* speaker;
+  std::array<TimerChip, kChips> chips{};
+  SerialPort serial;
+  std::array<std::uint8_t, kSlots> slots{};
+  std::uint8_t inputSample = 0x80;
+  AudioSource* source = nullptr;
+  BusTrace trace;
+  Mixer mixer;
+
+  Machine::TimerId periodTimer = 0;
+  bool periodRunning = false;
+  std::uint32_t activeCount = 0;   // the count of the period in progress
+  std::uint32_t pendingCount = 0;  // loaded while running: the next period's count
+  Nanos periodStart = 0;
+};
+
+void Board::Impl::writeTimer(int chip, int reg, std::uint8_t value) {
+  const auto change = chips[chip].write(reg, value);
+  if (!change) return;
+  if (chip == 0) {
+    // Counters 1 and 2 of chip 0 clock the serial port, which carries no data: their counts
+    // are kept as state only.
+    if (change->counter == 0) periodCounterChanged(*change);
+    return;
+  }
+  const int generator = (chip - 1) * TimerChip::kCounters + change->counter;
+  if (change->stopped)
+    mixer.toneStopped(generator, machine.now());
+  else
+    mixer.tone(generator, machine.now(), change->count);
+}
+
+void Board::Impl::periodCounterChanged(const TimerChip::Change& c) {
+  if (c.stopped) {
+    periodRunning = false;
+    pendingCount = 0;
+    machine.disarmTimer(periodTimer);
+    return;
+  }
+  if (periodRunning) {
+    pendingCount = c.count;
+    return;
+  }
+  periodRunning = true;
+  activeCount = c.count;
+  pendingCount = 0;
+  periodStart = machine.now();
+  machine.armTimer(periodTimer, periodStart + static_cast<Nanos>(activeCount) * kPeriodCountNs);
+}
+
+void Board::Impl::periodBoundary() {
+  if (!periodRunning) return;
+  const Nanos t = periodStart + static_cast<Nanos>(activeCount) * kPeriodCountNs;
+  if (pendingCount != 0) {
+    activeCount = pendingCount;
+    pendingCount = 0;
+  }
+  periodStart = t;
+  // The new period plays what the last handler left in the slots: 8 samples, count * 800 ns
+  // apart (6.4 us / 8 per count).
+  std::array<std::int8_t, SlotStream::kBlock> block{};
+  for (int i = 0; i < SlotStream::kBlock; ++i) block[i] = static_cast<std::int8_t>(slots[i]);
+  mixer.slotBlock(t, static_cast<Nanos>(activeCount) * (kPeriodCountNs / SlotStream::kBlock), block);
+  machine.armTimer(periodTimer, t + static_cast<Nanos>(activeCount) * kPeriodCountNs);
+  pic.raise(kIrq);
+}
+
+void Board::Impl::strobeInput() {
+  if (!source) {
+    inputSample = 0x80;
+    return;
+  }
+  const float x = source->sampleAt(machine.now());
+  // Offset binary: 80h is silence, +-1.0 is full scale, beyond it the converter clips.
+  const long code = std::isfinite(x) ? std::lround(static_cast<double>(x) * 128.0) + 128 : 128;
+  inputSample = static_cast<std::uint8_t>(std::clamp<long>(code, 0, 255));
+}
+
+Board::Board(Machine& machine, Pic& pic, Speaker& speaker) : impl_(new Impl(machine, pic, &speaker)) {}
+Board::Board(Machine& machine, Pic& pic) : impl_(new Impl(machine, pic, nullptr)) {}
 Board::~Board() { delete impl_; }
-void Board::write(std::uint32_t, std::uint8_t) {}
-std::uint8_t Board::read(std::uint32_t) { return 0x80; }
-void Board::setAudioSink(AudioSink*) {}
-void Board::setAudioSource(AudioSource*) {}
-void Board::sync() {}
-std::uint16_t Board::periodCount() const { return 0; }
-bool Board::rtsOn() const { return false; }
-std::int8_t Board::slot(int) const { return 0; }
-std::uint32_t Board::toneCount(int, int) const { return 0; }
-void Board::setBusTrace(BusTrace) {}
+
+void Board::write(std::uint32_t linear, std::uint8_t value) {
+  Impl& b = *impl_;
+  if (b.trace) b.trace(b.machine.now(), linear, value, true);
+  if (linear >= kSlotsAddress && linear < kSlotsAddress + 2 * kSlots) {
+    if ((linear & 1) == 0) b.slots[(linear - kSlotsAddress) / 2] = value;
+    return;
+  }
+  if (linear == kSerialAddress) {
+    b.serial.write(value);
+    return;
+  }
+  if (linear == kInputStrobeAddress) {
+    b.strobeInput();
+    return;
+  }
+  if (linear >= kTimerAddress && linear < kTimerAddress + kChips * kChipStride) {
+    const std::uint32_t offset = (linear - kTimerAddress) % kChipStride;
+    if (offset < 8 && (offset & 1) == 0)
+      b.writeTimer(static_cast<int>((linear - kTimerAddress) / kChipStride), static_cast<int>(offset / 2), value);
+  }
+}
+
+std::uint8_t Board::read(std::uint32_t linear) {
+  Impl& b = *impl_;
+  const std::uint8_t value = linear == kInputSampleAddress ? b.inputSample : 0xFF;
+  if (b.trace) b.trace(b.machine.now(), linear, value, false);
+  return value;
+}
+
+void Board::setAudioSink(AudioSink* sink) { impl_->mixer.setSink(sink, impl_->machine.now()); }
+void Board::setAudioSource(AudioSource* source) { impl_->source = source; }
+void Board::sync() { impl_->mixer.renderTo(impl_->machine.now()); }
+
+std::uint16_t Board::periodCount() const { return static_cast<std::uint16_t>(impl_->chips[0].count(0)); }
+bool Board::rtsOn() const { return impl_->serial.rtsOn(); }
+std::int8_t Board::slot(int i) const {
+  return i >= 0 && i < kSlots ? static_cast<std::int8_t>(impl_->slots[i]) : 0;
+}
+std::uint32_t Board::toneCount(int chip, int counter) const {
+  if (chip < 0 || chip >= kChips || counter < 0 || counter >= TimerChip::kCounters) return 0;
+  return impl_->chips[chip].count(counter);
+}
+bool Board::periodRunning() const { return impl_->periodRunning; }
+Nanos Board::periodNs() const {
+  return impl_->periodRunning ? static_cast<Nanos>(impl_->activeCount) * kPeriodCountNs : 0;
+}
+std::uint8_t Board::serialMode() const { return impl_->serial.mode(); }
+std::uint8_t Board::serialCommand() const { return impl_->serial.command(); }
+Nanos Board::slotLatencyNs() const { return impl_->mixer.slotLatencyNs(); }
+void Board::setBusTrace(BusTrace trace) { impl_->trace = std::move(trace); }
+
 }  // namespace pc

@@ -9,6 +9,16 @@
 //   EFC00               input sample, offset binary (read; EEC0:1000)
 //   EF000..EF006        timer chip 0 counters 0..2 and control word
 //   EF400.., EF800..    timer chips 1 and 2
+// Writes anywhere else in the window are ignored; reads of anything but the input sample see
+// a floating bus (FFh).
+//
+// Timing: the timer clock is 2.5 MHz. Counter 0 of chip 0 divides it by 16 more (6.4 us per
+// count) and raises IRQ 7 once per period. Loading it while stopped starts a period at once
+// (the first IRQ one period later); loading it while running takes effect at the end of the
+// period in progress; a control word stops it. At each period's start the board latches slots
+// 0..7 and plays them through that period, evenly spaced, slot 0 first: samples written by
+// one IRQ 7 handler sound in the following period. The converter samples its input at the
+// strobe; the read returns that sample (80h before the first strobe and with no input).
 #pragma once
 
 #include <cstdint>
@@ -21,15 +31,25 @@ namespace pc {
 
 class Machine;
 class Pic;
+class Speaker;
 
 class Board {
  public:
   static constexpr std::uint32_t kFirstAddress = 0xEA000;
   static constexpr std::uint32_t kEndAddress = 0xF0000;
+  static constexpr std::uint32_t kSlotsAddress = 0xEA000;  // 16 slots at even addresses
+  static constexpr std::uint32_t kSerialAddress = 0xEE002;
+  static constexpr std::uint32_t kInputStrobeAddress = 0xEEC00;
+  static constexpr std::uint32_t kInputSampleAddress = 0xEFC00;
+  static constexpr std::uint32_t kTimerAddress = 0xEF000;  // chip k at + 400h * k
   static constexpr int kIrq = 7;
   // One count of the timer clock: 2.5 MHz clock / 16 = 156.25 kHz, 6.4 us.
   static constexpr Nanos kPeriodCountNs = 6'400;
+  // The tone generators count the 2.5 MHz clock itself.
+  static constexpr Nanos kToneClockNs = 400;
 
+  // The loudspeaker, when given, is heard in the board's mix.
+  Board(Machine& machine, Pic& pic, Speaker& speaker);
   Board(Machine& machine, Pic& pic);
   ~Board();
   Board(const Board&) = delete;
@@ -39,17 +59,25 @@ class Board {
   void write(std::uint32_t linear, std::uint8_t value);
   std::uint8_t read(std::uint32_t linear);
 
-  // Front-end side.
+  // Front-end side. Without a sink no sound is rendered at all; a sink attached later hears
+  // from then on. Changing the sink gives the old one everything up to now.
   void setAudioSink(AudioSink* sink);
   void setAudioSource(AudioSource* source);
   // Brings the analogue side up to the current virtual time (called after time advances).
   void sync();
 
   // Observed state, for tests and the front ends.
-  std::uint16_t periodCount() const;   // counter 0 of chip 0; 0 while stopped
+  std::uint16_t periodCount() const;   // counter 0 of chip 0 as last loaded; 0 while stopped
+                                       // (and for a count of 0: toneCount(0, 0) reads 65536)
   bool rtsOn() const;                  // serial command bit 5
-  std::int8_t slot(int i) const;       // latched value of output slot i (0..7)
+  std::int8_t slot(int i) const;       // latched value of output slot i (0..15)
   std::uint32_t toneCount(int chip, int counter) const;  // 0 while stopped; count 0 reads 65536
+  bool periodRunning() const;
+  Nanos periodNs() const;              // of the period in progress; 0 while stopped
+  std::uint8_t serialMode() const;
+  std::uint8_t serialCommand() const;
+  // The slot stream's delay through the resampler at its current rate (0 until a sink came).
+  Nanos slotLatencyNs() const;
 
   // Every bus access, for tests: time, linear address, value, write?
   using BusTrace = std::function<void(Nanos, std::uint32_t, std::uint8_t, bool)>;

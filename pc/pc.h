@@ -64,7 +64,7 @@ class Pc {
   Machine machine{mem};
   Pic pic;
   Speaker speaker{machine};
-  Board board{machine, pic};
+  Board board{machine, pic, speaker};
   Keyboard keyboard{*this};
   Video video;
   Dos dos;

@@ -1,0 +1,99 @@
+#include "pc/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pc {
+
+namespace {
+
+constexpr std::int64_t kChunk = 256;
+// The DC blocker's pole for 5 Hz at 48 kHz.
+const double kDcPole = std::exp(-2 * std::numbers::pi * Mixer::kDcBlockHz / kHostRateHz);
+
+// The first host sample at or after t, and a host sample's time.
+std::int64_t sampleAtOrAfter(Nanos t) { return (t * kHostRateHz + 999'999'999) / 1'000'000'000; }
+std::int64_t sampleAtOrBefore(Nanos t) { return t * kHostRateHz / 1'000'000'000; }
+double sampleTimeNs(std::int64_t n) { return static_cast<double>(n) * 1e9 / kHostRateHz; }
+
+// The tone generators count the 2.5 MHz clock: 400 ns per count. In mode 3 an odd count
+// stays high for one count longer than low.
+constexpr double kToneClockNs = 400;
+
+}  // namespace
+
+Mixer::Mixer()
+    : squares_{SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+               SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+               SquareSource(kSpeakerAmplitude)} {}
+
+void Mixer::setSink(AudioSink* sink, Nanos now) {
+  if (sink_ && sink_ != sink) render(now, 0);
+  if (sink == sink_) return;
+  sink_ = sink;
+  if (!sink_) return;
+  slots_.begin(now);
+  double level = 0;
+  for (SquareSource& s : squares_) level += s.begin(now);
+  steps_.reset(sampleAtOrAfter(now), level);
+  dcIn_ = level;
+  dcOut_ = 0;
+}
+
+void Mixer::renderTo(Nanos t) {
+  if (sink_) render(t, StepBuffer::kLeadSamples);
+}
+
+void Mixer::render(Nanos t, std::int64_t lagSamples) {
+  const std::int64_t end = sampleAtOrBefore(t) - lagSamples;  // samples before `end` are final
+  while (steps_.nextIndex() < end) {
+    const std::int64_t first = steps_.nextIndex();
+    const std::int64_t chunkEnd = std::min(end, first + kChunk);
+    // The edges that touch this chunk, and the slot samples that make it.
+    const double limitNs = std::min(static_cast<double>(t), sampleTimeNs(chunkEnd + StepBuffer::kLeadSamples));
+    for (SquareSource& s : squares_) s.emitEdges(limitNs, steps_);
+    slots_.feedTo(std::min(t, static_cast<Nanos>(std::ceil(limitNs))));
+    const auto count = static_cast<std::size_t>(chunkEnd - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double x = steps_.next() + kSlotGain * slots_.pop();
+      dcOut_ = x - dcIn_ + kDcPole * dcOut_;
+      dcIn_ = x;
+      out_[i] = static_cast<float>(std::clamp(dcOut_, -1.0, 1.0));
+    }
+    sink_->write(out_.data(), count);
+  }
+  // Everything up to t is in, so that a change at t finds the state of t.
+  for (SquareSource& s : squares_) s.emitEdges(static_cast<double>(t), steps_);
+  slots_.feedTo(t);
+}
+
+void Mixer::slotBlock(Nanos t, Nanos spacingNs, const std::array<std::int8_t, SlotStream::kBlock>& samples) {
+  renderTo(t);
+  slots_.block(t, spacingNs, samples);
+}
+
+void Mixer::tone(int generator, Nanos t, std::uint32_t count) {
+  renderTo(t);
+  const double high = static_cast<double>((count + 1) / 2) * kToneClockNs;
+  const double low = static_cast<double>(count / 2) * kToneClockNs;
+  squares_[generator].play(t, high, low, steps());
+}
+
+void Mixer::toneStopped(int generator, Nanos t) {
+  renderTo(t);
+  squares_[generator].silence(t, steps());
+}
+
+void Mixer::speaker(Nanos t, double hz) {
+  renderTo(t);
+  SquareSource& s = squares_[kToneGenerators];
+  if (hz <= 0) {
+    s.silence(t, steps());
+    return;
+  }
+  const double half = 0.5e9 / hz;
+  s.play(t, half, half, steps());
+}
+
+}  // namespace pc

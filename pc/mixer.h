@@ -1,0 +1,65 @@
+// The board's analogue side: the output slots' stream, six tone generators and the PC
+// loudspeaker mixed into one 48 kHz mono signal, through a DC-blocking stage, to the sink.
+//
+// Rendering is lazy and in virtual time: the device reports every change with its time, the
+// mixer first renders up to that time with the old state, then takes the change. While no sink
+// is attached nothing is rendered at all; changes are only noted.
+//
+// Levels (full scale of the sink is +-1.0):
+//   slots        sample / 128 * 0.75: a full-scale square wave through the slots peaks near
+//                0.85 (its ringing at the resampler's cut-off adds about 9 %), below clipping
+//   tone         +-0.1 for each of the six generators
+//   loudspeaker  +-0.25
+// The sum is clipped to +-1.0 after the DC-blocking stage (a one-pole high-pass at 5 Hz, time
+// constant 32 ms), which removes the level a stopped engine leaves in the slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/audio.h"
+#include "pc/mixer_slots.h"
+#include "pc/mixer_square.h"
+#include "pc/mixer_steps.h"
+#include "pc/types.h"
+
+namespace pc {
+
+class Mixer {
+ public:
+  static constexpr int kToneGenerators = 6;
+  static constexpr double kSlotGain = 0.75;
+  static constexpr double kToneAmplitude = 0.1;
+  static constexpr double kSpeakerAmplitude = 0.25;
+  static constexpr double kDcBlockHz = 5.0;
+
+  Mixer();
+
+  // A new sink from `now` on (nullptr: nobody listens). The old one gets everything up to now.
+  void setSink(AudioSink* sink, Nanos now);
+  bool listening() const { return sink_ != nullptr; }
+  // Renders everything that is final at t.
+  void renderTo(Nanos t);
+
+  // Device changes, each at its time (never earlier than the last one).
+  void slotBlock(Nanos t, Nanos spacingNs, const std::array<std::int8_t, SlotStream::kBlock>& samples);
+  void tone(int generator, Nanos t, std::uint32_t count);  // 2.5 MHz / count, mode 3
+  void toneStopped(int generator, Nanos t);
+  void speaker(Nanos t, double hz);  // 0: off
+
+  // The slot stream's delay through the resampler at its current rate.
+  Nanos slotLatencyNs() const { return slots_.latencyNs(); }
+
+ private:
+  void render(Nanos t, std::int64_t lagSamples);
+  StepBuffer* steps() { return sink_ ? &steps_ : nullptr; }
+
+  AudioSink* sink_ = nullptr;
+  SlotStream slots_;
+  std::array<SquareSource, kToneGenerators + 1> squares_;  // the tones, then the loudspeaker
+  StepBuffer steps_;
+  double dcIn_ = 0, dcOut_ = 0;
+  std::array<float, 256> out_{};
+};
+
+}  // namespace pc

@@ -13,41 +13,6 @@ namespace wavelab {
 
 using pc::operator""_cp866;
 
-namespace {
-
-void putInt16(std::uint8_t* p, std::int16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-}
-
-std::int16_t getInt16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-
-}  // namespace
-
-ParameterEncodeResult encodeParameterFile(const ParameterTableRows& table, ParameterFileImage& image) {
-  image.fill(0);  // the 192 filler bytes are zero
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    std::uint8_t* p = image.data() + r * kParameterRowBytes;
-    putInt16(p, table[r].TableNumber);
-    for (const auto& [value, offset] : {std::pair{table[r].Frequency, 2}, std::pair{table[r].Duration, 8}}) {
-      const Real48Error error = encodeReal48(value, std::span<std::uint8_t, 6>(p + offset, 6));
-      if (error != Real48Error::None) return {static_cast<int>(r) + 1, error};
-    }
-  }
-  return {};
-}
-
-void decodeParameterRows(std::span<const std::uint8_t, kParameterRowsBytes> bytes, ParameterTableRows& table) {
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    const std::uint8_t* p = bytes.data() + r * kParameterRowBytes;
-    table[r].TableNumber = getInt16(p);
-    table[r].Frequency = decodeReal48(std::span<const std::uint8_t, 6>(p + 2, 6));
-    table[r].Duration = decodeReal48(std::span<const std::uint8_t, 6>(p + 8, 6));
-  }
-}
-
 void parameterMenu(Wavelab& w) {
   int choice = 1;
   while (choice != 0) {
@@ -139,7 +104,7 @@ void editParameters(Wavelab& w) {
       double v = 0;
       if (!readReal(w, v) || !(v >= kMinFrequencyHz && v <= kMaxFrequencyHz))
         return refuse(w, "Недопустимое значение частоты !"_cp866);
-      row.Frequency = v;
+      row.Frequency = roundToReal48(v);  // compared as typed, kept as the file holds it
       writeAt(w, 42, 7, fixedText(v, 5, 3) + " Гц"_cp866.str());
       showStatus(w, "");
     } else if (c == 's' || c == 'S') {
@@ -158,7 +123,7 @@ void editParameters(Wavelab& w) {
       // The limit is 2.4576 s although the prompt says 2.4575.
       if (!readReal(w, v) || !(v >= 0.0 && v <= kMaxDurationSeconds))
         return refuse(w, "Недопустимое время звучания !"_cp866);
-      row.Duration = v;
+      row.Duration = roundToReal48(v);
       writeAt(w, 42, 8, fixedText(v, 1, 4) + " сек"_cp866.str());
       showStatus(w, "");
     }

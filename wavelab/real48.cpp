@@ -47,4 +47,9 @@ Real48Error encodeReal48(double value, std::span<std::uint8_t, 6> out) {
   return Real48Error::None;
 }
 
+double roundToReal48(double value) {
+  Real48 bytes{};
+  return encodeReal48(value, bytes) == Real48Error::None ? decodeReal48(bytes) : value;
+}
+
 }  // namespace wavelab

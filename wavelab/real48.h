@@ -29,5 +29,9 @@ inline constexpr double kReal48MinPositive = 0x1p-128;
 double decodeReal48(std::span<const std::uint8_t, 6> bytes);
 // Writes `out` only when the value fits (returns None).
 Real48Error encodeReal48(double value, std::span<std::uint8_t, 6> out);
+// The value as a 6-byte real holds it (a value that does not fit comes back unchanged). The
+// parameter table keeps its reals this way, so that 2.4576 s is 24,576 samples as it always was
+// (the double nearest 2.4576 gives 24,575.99...) and a written table reads back exactly.
+double roundToReal48(double value);
 
 }  // namespace wavelab

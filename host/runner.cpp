@@ -113,14 +113,12 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
     if (audioOut) machine->board.setAudioSink(audioOut.get());
     if (audioIn) machine->board.setAudioSource(audioIn.get());
   } else {
-    frontEnd = makeWindowHost(*machine, o, std::move(keys), program, error);
+    // The window tees its sound into --audio-out and takes --audio-in over the microphone.
+    frontEnd = makeWindowHost(*machine, o, std::move(keys), program, error, {audioOut.get(), audioIn.get()});
     if (!frontEnd) {
       std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
       return 1;
     }
-    // The window tees its sound into --audio-out and takes --audio-in over the microphone.
-    if (audioOut) machine->board.setAudioSink(audioOut.get());
-    if (audioIn) machine->board.setAudioSource(audioIn.get());
   }
   machine->setHost(frontEnd.get());
 

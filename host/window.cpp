@@ -1,9 +1,319 @@
-// Placeholder until the window front end lands.
 #include "host/window.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "host/screenshot.h"
+#include "pc/cp866.h"
+
 namespace host {
-std::unique_ptr<pc::Host> makeWindowHost(pc::Pc&, const Options&, KeyScript, const std::string&, std::string& error) {
-  error = "the window front end is not available yet; use --headless";
-  return nullptr;
+
+namespace {
+
+std::int64_t framesFor(pc::Nanos ns) {
+  return ns / pc::kNsPerSecond * pc::kHostRateHz + ns % pc::kNsPerSecond * pc::kHostRateHz / pc::kNsPerSecond;
 }
+
+// A burst of keys between two polls beyond this is more than anyone types; the rest is lost.
+constexpr std::size_t kMaxQueuedKeys = 16;
+// A printable key-down waits this long for the text event that tells what it types.
+constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
+// Window events are looked at no more often than this while the program runs.
+constexpr std::int64_t kPumpEveryNs = 1 * pc::kNsPerMs;
+
+bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
+
+}  // namespace
+
+WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
+                       std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files)
+    : pc_(pc),
+      script_(std::move(script)),
+      title_(std::move(title)),
+      screen_(std::move(screen)),
+      out_(std::move(out)),
+      in_(std::move(in)),
+      tee_(*out_, files.record) {
+  // Keep one device buffer and 2 ms more queued: the card's next callback always finds a full
+  // buffer, and the program refills within the 1 ms it sleeps at most.
+  targetFrames_ = static_cast<std::uint64_t>(out_->silent() ? 0 : out_->deviceFrames()) +
+                  static_cast<std::uint64_t>(framesFor(kPacingStepNs));
+  startedAt_ = pc.now();
+  pc.board.setAudioSink(&tee_);
+  if (files.input) pc.board.setAudioSource(files.input);
+  else pc.board.setAudioSource(in_.get());
+  presentEveryNs_ = pc::kNsPerSecond / (screen_ ? screen_->refreshHz() : 60);
+  updateTitle();
+  pacingTimer_ = pc.machine.addTimer([] {});
+  armPacingTimer();
+}
+
+WindowHost::~WindowHost() {
+  pc_.machine.disarmTimer(pacingTimer_);
+  pc_.board.setAudioSink(nullptr);
+  pc_.board.setAudioSource(nullptr);
+}
+
+void WindowHost::armPacingTimer() { pc_.machine.armTimer(pacingTimer_, pc_.now() + kPacingStepNs); }
+
+void WindowHost::checkClosed() {
+  if (closed_) pc_.endRun(0, "window closed");
+}
+
+void WindowHost::timeAdvanced(pc::Pc&) {
+  // Pushed back at every advance, the timer fires only when nothing else happened for 2 ms:
+  // while the board plays, the machine sees exactly the events it sees without a window.
+  armPacingTimer();
+  checkClosed();
+  keepPace();
+  checkClosed();
+  handOverKey();
+  presentIfChanged();
+}
+
+void WindowHost::keyboardPolled(pc::Pc& pc) {
+  checkClosed();
+  script_.poll(pc);
+  handOverKey();
+}
+
+void WindowHost::keepPace() {
+  // A board that writes nothing (or much less than time passed) still has the clock kept.
+  const std::int64_t expected = framesFor(pc_.now() - startedAt_);
+  const auto written = static_cast<std::int64_t>(out_->framesWritten());
+  if (written + kBoardLagFrames < expected)
+    out_->writeSilence(static_cast<std::size_t>(expected - kBoardLagFrames - written));
+
+  for (;;) {
+    if (steadyNowNs() - lastPumpNs_ >= kPumpEveryNs) pumpEvents();
+    if (closed_) return;
+    // A key that just came goes to the program now, not after the wait: it is what the user
+    // waits to hear.
+    if (handOverKey()) return;
+    const std::int64_t excess = out_->aheadFrames() - static_cast<std::int64_t>(targetFrames_);
+    if (excess <= 0) return;
+    // Wait for a window event, at most until the card has played the excess (SDL counts in
+    // whole milliseconds: at least 1, which the 2 ms in the target covers).
+    const auto waitMs = static_cast<int>(std::max<std::int64_t>(1, excess * 1000 / pc::kHostRateHz));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitMs)) handleEvent(e);
+    pumpEvents();
+  }
+}
+
+void WindowHost::pumpEvents() {
+  lastPumpNs_ = steadyNowNs();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  if (pending_ && steadyNowNs() - pending_->sinceNs >= kTextWaitNs) resolvePending();
+}
+
+void WindowHost::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        screen_->redraw();
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        typematic_.releaseAll();  // the key-up will go to another window
+      break;
+    case SDL_KEYDOWN:
+      resolvePending();
+      keyDown(e.key);
+      break;
+    case SDL_KEYUP:
+      resolvePending();
+      typematic_.release(e.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      text(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::keyDown(const SDL_KeyboardEvent& e) {
+  if (e.repeat) return;  // the PC keyboard's own repeat runs on virtual time (Typematic)
+  const SDL_Scancode sc = e.keysym.scancode;
+  const KeyDown d = translateKeyDown(sc, e.keysym.mod, russian_);
+  using K = KeyDown::Kind;
+  switch (d.kind) {
+    case K::Ignore:
+      return;
+    case K::ToggleFullscreen:
+      screen_->toggleFullscreen();
+      return;
+    case K::ToggleLayout:
+      russian_ = !russian_;
+      updateTitle();
+      return;
+    case K::PrintScreen:
+      printScreen();
+      return;
+    case K::Pause:
+      if (!paused_) enqueue({{}, true});
+      return;
+    case K::Deliver:
+      if (paused_) {
+        pauseEnds_ = true;  // the key that ends a pause is not typed
+        return;
+      }
+      enqueue({d.key});
+      typematic_.press(sc, d.key, pc_.now());
+      return;
+    case K::AwaitText:
+      if (paused_) {
+        pauseEnds_ = true;
+        return;
+      }
+      pending_ = PendingKey{sc, d.key, steadyNowNs()};
+      return;
+  }
+}
+
+void WindowHost::text(const char* utf8) {
+  if (paused_) return;
+  const auto typed = translateText(utf8, russian_);
+  if (pending_) {
+    // Keep the key-down's scan code when it types the same character (the keypad's digits
+    // are other keys than the top row's).
+    pc::Key k = pending_->fallback;
+    if (typed && typed->ch != k.ch) k = *typed;
+    enqueue({k});
+    typematic_.press(pending_->scancode, k, pc_.now());
+    pending_.reset();
+    return;
+  }
+  // Text with no key-down before it (an input method): each character as its keystroke.
+  const std::string cp = pc::utf8ToCp866(utf8);
+  for (char c : cp)
+    if (const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(c))) enqueue({*k});
+}
+
+void WindowHost::resolvePending() {
+  if (!pending_) return;
+  enqueue({pending_->fallback});
+  typematic_.press(pending_->scancode, pending_->fallback, pc_.now());
+  pending_.reset();
+}
+
+void WindowHost::enqueue(QueuedKey k) {
+  if (keys_.size() >= kMaxQueuedKeys) {
+    ++keysLost_;
+    return;
+  }
+  keys_.push_back(k);
+}
+
+bool WindowHost::handOverKey() {
+  // A held key repeats only when nothing else waits, as the keyboard sends one code at a time.
+  if (keys_.empty() && !paused_) {
+    if (const auto r = typematic_.due(pc_.now())) keys_.push_back({*r});
+  }
+  while (!keys_.empty()) {
+    const QueuedKey k = keys_.front();
+    const bool masked = irq1Masked(pc_);
+    if (k.pause) {
+      // Pause is served by the BIOS keyboard service, so it waits while IRQ 1 is masked.
+      if (masked) return false;
+      keys_.pop_front();
+      pauseMachine();
+      continue;
+    }
+    if (pc_.keyboard.controllerFull()) {
+      if (!masked) return false;  // taken at the next interrupt
+      // IRQ 1 masked: the controller holds one keystroke and the later ones are lost, as on
+      // the PC while a program has the keyboard masked.
+      pc_.keyboard.press(k.key);
+      keys_.pop_front();
+      ++keysLost_;
+      continue;
+    }
+    pc_.keyboard.press(k.key);
+    lastKeyHandedNs_ = steadyNowNs();
+    keys_.pop_front();
+    return true;  // one key per callback
+  }
+  return false;
+}
+
+void WindowHost::pauseMachine() {
+  paused_ = true;
+  pauseEnds_ = false;
+  typematic_.releaseAll();
+  out_->queue().setSuspended(true);
+  updateTitle();
+  while (!pauseEnds_ && !closed_) {
+    pumpEvents();
+    screen_->redraw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  paused_ = false;
+  out_->queue().setSuspended(false);
+  updateTitle();
+  // Virtual time stood still while the card played the ring dry; the program now refills it
+  // up to the target and goes on from there.
+  checkClosed();
+}
+
+void WindowHost::presentIfChanged() {
+  const std::int64_t now = steadyNowNs();
+  if (now - lastPresentNs_ < presentEveryNs_) return;
+  const std::uint64_t version = pc_.video.contentVersion();
+  if (shownOnce_ && version == shownVersion_) return;
+  lastPresentNs_ = now;
+  shownVersion_ = version;
+  shownOnce_ = true;
+  pc_.video.render(frame_);
+  screen_->show(frame_);
+}
+
+void WindowHost::printScreen() {
+  namespace fs = std::filesystem;
+  const fs::path dir = pc_.config().workDir;
+  for (int n = 1; n <= 999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "shot%03d.png", n);
+    const fs::path file = dir / name;
+    std::error_code ec;
+    if (fs::exists(file, ec)) continue;
+    const std::string msg = writeShot(pc_, file.string());
+    if (!msg.empty()) std::fprintf(stderr, "%s: %s\n", file.string().c_str(), msg.c_str());
+    else std::fprintf(stderr, "screen saved in %s\n", file.string().c_str());
+    return;
+  }
+  std::fprintf(stderr, "no free name for a screenshot (shot001.png .. shot999.png are taken)\n");
+}
+
+void WindowHost::updateTitle() {
+  std::string t = title_;
+  if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
+  if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
+  screen_->setTitle(t);
+}
+
+std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
+                                         const std::string& title, std::string& error, const WindowAudio& files) {
+  auto screen = Screen::open(title, options.scale, options.fullscreen, error);
+  if (!screen) return nullptr;
+  std::string message;
+  auto out = AudioOut::open(files.deviceFrames, message);
+  if (out->silent()) std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  std::unique_ptr<AudioIn> in;
+  if (!files.input) {
+    message.clear();
+    in = AudioIn::open(message);
+    if (!in) std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+  }
+  return std::make_unique<WindowHost>(pc, std::move(script), title, std::move(screen), std::move(out), std::move(in),
+                                      files);
+}
+
 }  // namespace host

@@ -1,18 +1,134 @@
 // The interactive front end: an SDL window with real sound out and in.
+//
+// Virtual time is paced by the audio clock: whenever time advances, the host sleeps while the
+// sound already written runs ahead of what the card has played by more than the target (one
+// device buffer and 2 ms), so sound is never late, a key reaches the program within about a
+// millisecond, and a program that busy-waits for a key sleeps nearly all the time. A no-op
+// timer 2 ms of virtual time after the last advance keeps every advance short enough for that.
 #pragma once
 
+#include <SDL_events.h>
+
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/sdl_audio_in.h"
+#include "host/sdl_audio_out.h"
+#include "host/sdl_keys.h"
+#include "host/sdl_screen.h"
+#include "pc/audio.h"
 #include "pc/pc.h"
 
 namespace host {
 
+// Sound files the runner opened for --audio-out and --audio-in: the window records its mix
+// into the first as well and takes the second instead of the microphone.
+struct WindowAudio {
+  pc::AudioSink* record = nullptr;
+  pc::AudioSource* input = nullptr;
+  int deviceFrames = AudioOut::kDefaultDeviceFrames;
+};
+
+class WindowHost : public pc::Host {
+ public:
+  // 2 ms of virtual time between pacing checks: 96 frames at 48 kHz.
+  static constexpr pc::Nanos kPacingStepNs = 2 * pc::kNsPerMs;
+  // The board may hand over its mix a little late (its resampler's delay); only a larger
+  // shortfall is filled with silence, so that a machine without sound is still paced.
+  static constexpr std::int64_t kBoardLagFrames = 480;  // 10 ms
+
+  WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
+             std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files);
+  // The machine must outlive the host: the host detaches its sound from the board here.
+  ~WindowHost() override;
+
+  void timeAdvanced(pc::Pc& pc) override;
+  void keyboardPolled(pc::Pc& pc) override;
+  void keyboardEmpty(pc::Pc&) override {}
+
+  AudioOut& audioOut() { return *out_; }
+  std::uint64_t keysLost() const { return keysLost_; }
+  // Wall-clock time at which the last key from the host went into the keyboard controller.
+  std::int64_t lastKeyHandedNs() const { return lastKeyHandedNs_; }
+
+ private:
+  // The board's mix goes to the sound card and, when recording, to the file too.
+  class MixTee : public pc::AudioSink {
+   public:
+    MixTee(AudioOut& out, pc::AudioSink* record) : out_(out), record_(record) {}
+    void write(const float* samples, std::size_t count) override {
+      out_.write(samples, count);
+      if (record_) record_->write(samples, count);
+    }
+
+   private:
+    AudioOut& out_;
+    pc::AudioSink* record_;
+  };
+  struct QueuedKey {
+    pc::Key key;
+    bool pause = false;
+  };
+  struct PendingKey {
+    SDL_Scancode scancode;
+    pc::Key fallback;
+    std::int64_t sinceNs;
+  };
+
+  void armPacingTimer();
+  void checkClosed();
+  void keepPace();
+  void pumpEvents();
+  void handleEvent(const SDL_Event& e);
+  void keyDown(const SDL_KeyboardEvent& e);
+  void text(const char* utf8);
+  void resolvePending();
+  void enqueue(QueuedKey k);
+  // Hands the next queued key to the keyboard controller; true when one went in.
+  bool handOverKey();
+  void pauseMachine();
+  void presentIfChanged();
+  void printScreen();
+  void updateTitle();
+
+  pc::Pc& pc_;
+  KeyScript script_;
+  std::string title_;
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<AudioOut> out_;
+  std::unique_ptr<AudioIn> in_;
+  MixTee tee_;
+  pc::Machine::TimerId pacingTimer_ = 0;
+  pc::Nanos startedAt_ = 0;  // virtual time when the sound was attached
+  std::uint64_t targetFrames_ = 0;
+
+  std::deque<QueuedKey> keys_;
+  std::optional<PendingKey> pending_;
+  Typematic typematic_;
+  bool russian_ = false;
+  bool closed_ = false;
+  bool paused_ = false;
+  bool pauseEnds_ = false;
+  std::uint64_t keysLost_ = 0;
+  std::int64_t lastKeyHandedNs_ = 0;
+
+  std::int64_t lastPumpNs_ = 0;
+  std::int64_t lastPresentNs_ = 0;
+  std::int64_t presentEveryNs_ = 0;
+  std::uint64_t shownVersion_ = 0;
+  bool shownOnce_ = false;
+  pc::Frame frame_;
+};
+
 // Opens the window and the sound devices for `pc`. nullptr and a one-line message when there
-// is no display. Without a sound device it runs silent and says so on standard error.
+// is no display. Without a sound device it runs silent and says so on standard error; without
+// a capture device the board's input reads silence, also said once.
 std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
-                                         const std::string& title, std::string& error);
+                                         const std::string& title, std::string& error,
+                                         const WindowAudio& files = {});
 
 }  // namespace host

@@ -1,0 +1,150 @@
+#include "host/sdl_audio_out.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "pc/types.h"
+
+namespace host {
+
+std::int64_t steadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void PlaybackQueue::render(float* out, std::size_t count, std::int64_t nowNs) {
+  const std::uint64_t readBefore = ring_.totalRead();
+  const std::size_t got = ring_.read(out, count);
+  if (got > 0) {
+    started_ = true;
+    last_ = out[got - 1];
+  }
+  if (got < count) {
+    for (std::size_t i = got; i < count; ++i) {
+      last_ *= kDecayPerFrame;
+      out[i] = last_;
+    }
+    if (started_ && !suspended_.load(std::memory_order_relaxed)) {
+      underruns_.fetch_add(1, std::memory_order_relaxed);
+      underrunFrames_.fetch_add(count - got, std::memory_order_relaxed);
+    }
+  }
+  played_.fetch_add(count, std::memory_order_relaxed);
+  // Time first: a producer that sees the new totals also sees this time.
+  callbackNs_.store(nowNs, std::memory_order_relaxed);
+  readBeforeCallback_.store(readBefore, std::memory_order_relaxed);
+  readAfterCallback_.store(readBefore + got, std::memory_order_release);
+  if (armed_.load(std::memory_order_acquire)) {
+    for (std::size_t i = 0; i < got; ++i) {
+      if (std::fabs(out[i]) >= kOnsetThreshold) {
+        onsetNs_.store(nowNs + static_cast<std::int64_t>(i) * pc::kNsPerSecond / pc::kHostRateHz,
+                       std::memory_order_release);
+        armed_.store(false, std::memory_order_relaxed);
+        break;
+      }
+    }
+  }
+}
+
+std::int64_t PlaybackQueue::aheadOfCard(std::int64_t nowNs) const {
+  const std::uint64_t after = readAfterCallback_.load(std::memory_order_acquire);
+  const std::uint64_t before = readBeforeCallback_.load(std::memory_order_relaxed);
+  const std::int64_t at = callbackNs_.load(std::memory_order_relaxed);
+  const auto written = static_cast<std::int64_t>(ring_.totalWritten());
+  if (at == 0) return static_cast<std::int64_t>(ring_.fill());
+  const std::int64_t elapsed = std::max<std::int64_t>(0, (nowNs - at) * pc::kHostRateHz / pc::kNsPerSecond);
+  // After an under-run the card has played all the sound there was: never count it as ahead.
+  const std::int64_t playing =
+      std::min(static_cast<std::int64_t>(before) + elapsed, static_cast<std::int64_t>(after));
+  return written - playing;
+}
+
+std::unique_ptr<AudioOut> AudioOut::open(int deviceFrames, std::string& message) {
+  std::unique_ptr<AudioOut> out(new AudioOut);
+  out->wallStartNs_ = steadyNowNs();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    message = std::string("no sound: ") + SDL_GetError() + "; running silent";
+    return out;
+  }
+  SDL_AudioSpec want{};
+  want.freq = pc::kHostRateHz;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = static_cast<Uint16>(deviceFrames);
+  want.callback = &AudioOut::callback;
+  want.userdata = out.get();
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the card wants, we always see 48 kHz mono.
+  out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (out->device_ == 0) {
+    message = std::string("no sound device (") + SDL_GetError() + "); running silent";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return out;
+  }
+  out->deviceFrames_ = have.samples;
+  SDL_PauseAudioDevice(out->device_, 0);
+  return out;
+}
+
+AudioOut::~AudioOut() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void AudioOut::callback(void* self, Uint8* stream, int len) {
+  auto* out = static_cast<AudioOut*>(self);
+  out->queue_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float),
+                     steadyNowNs());
+}
+
+void AudioOut::write(const float* samples, std::size_t count) {
+  written_ += count;
+  if (silent()) return;
+  // A full ring means the program ran far ahead; the device drains it within 341 ms. If it
+  // has not moved for 250 ms it has stopped, and the rest is dropped rather than hanging.
+  std::int64_t stalledSince = 0;
+  while (count > 0) {
+    const std::size_t n = queue_.push(samples, count);
+    samples += n;
+    count -= n;
+    if (count == 0) break;
+    const std::int64_t now = steadyNowNs();
+    if (n > 0 || stalledSince == 0) stalledSince = now;
+    if (now - stalledSince > 250 * pc::kNsPerMs) {
+      dropped_ += count;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void AudioOut::writeSilence(std::size_t count) {
+  static constexpr std::size_t kChunk = 256;
+  const std::vector<float> zeros(kChunk, 0.0f);
+  while (count > 0) {
+    const std::size_t n = std::min(count, kChunk);
+    write(zeros.data(), n);
+    count -= n;
+  }
+}
+
+std::int64_t AudioOut::aheadFrames() {
+  if (!silent()) return queue_.aheadOfCard(steadyNowNs());
+  const std::int64_t elapsed = steadyNowNs() - wallStartNs_;
+  const auto played = wallBaseFrames_ + static_cast<std::uint64_t>(elapsed * pc::kHostRateHz / pc::kNsPerSecond);
+  if (played > written_) {
+    // Behind the wall clock: start counting from here instead of racing to catch up.
+    wallStartNs_ = steadyNowNs();
+    wallBaseFrames_ = written_;
+    return 0;
+  }
+  return static_cast<std::int64_t>(written_ - played);
+}
+
+}  // namespace host

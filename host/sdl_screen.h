@@ -1,0 +1,62 @@
+// The window: the 640x200 frame shown at 4:3 (640x480 and its multiples), letterboxed in
+// whatever size the window has, sharp at any size.
+//
+// The frame is first scaled up by whole pixels (nearest neighbour) to at least the size it
+// is shown at, then down to that size with linear filtering: cells stay sharp and the 2.4
+// screen lines per frame line at 640x480 come out even instead of alternating 2 and 3.
+#pragma once
+
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/video.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The largest 4:3 picture that fits in `width` x `height`, centred.
+Rect letterbox(int width, int height);
+// The whole-number scale of 640x480 that fits in `width` x `height` (at least 1).
+int fittingScale(int width, int height);
+
+class Screen {
+ public:
+  // Opens the window (`scale` 0: the largest multiple of 640x480 that fits the display).
+  // Returns nullptr and a message when there is no display.
+  static std::unique_ptr<Screen> open(const std::string& title, int scale, bool fullscreen, std::string& message);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void setTitle(const std::string& title);
+  void toggleFullscreen();
+  // Shows `frame`; keeps a copy so that an exposed or resized window is drawn again.
+  void show(const pc::Frame& frame);
+  void redraw();
+  std::uint32_t windowId() const;
+  // Refresh rate of the window's display, 60 when it is not known.
+  int refreshHz() const;
+
+ private:
+  Screen() = default;
+  bool ensurePrescaled(int outputWidth, int outputHeight);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;      // 640x200, streaming
+  SDL_Texture* prescaled_ = nullptr;  // 640*x by 200*y render target
+  int prescaleX_ = 0, prescaleY_ = 0;
+  bool fullscreen_ = false;
+};
+
+}  // namespace host

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <string_view>
 
 #include "pc/memory.h"
 
@@ -114,8 +115,10 @@ struct Wavelab {
   int ArrayMenuChoice = 1;         // array-operations menu; 1 each time the time form is entered
 };
 
-// ---- Program entry --------------------------------------------------------------------------
-int wavelabMain(pc::Pc& pc, std::span<const std::string> args);
+// Start-up: the two arrays from DOS memory (false, nothing kept, when DOS has not got them),
+// then graphics, the board set-up and the initial state with cleared arrays and table.
+bool allocateArrays(Wavelab& w);
+void startUp(Wavelab& w);
 
 // ---- Shared routines (part one: wavelab/*.cpp, common/ui) -------------------------------------
 std::uint16_t readCommandCode(Wavelab& w);   // '?', '=' and '/' act inside
@@ -153,6 +156,8 @@ void drawBars(Wavelab& w);
 void showScale(Wavelab& w);
 void showPointers(Wavelab& w);
 void imageMenu(Wavelab& w);
+// The zoom's stretch of DisplayHeights from column a: twice as wide, even columns interpolated.
+void stretchHeights(Wavelab& w, int a);
 void viewLoop(Wavelab& w, std::int16_t& cursor, int baseline);  // leaves the code in CommandCode
 void timeFormLoop(Wavelab& w);
 void showTimeForm(Wavelab& w);
@@ -190,3 +195,6 @@ void copyStretch(Wavelab& w);          // 'm', called only when stretchMarked
 void amplitudeEnvelope(Wavelab& w, int start);  // 'f' with exactly one pointer, start = P1
 
 }  // namespace wavelab
+
+// The program's entry point (the executable's main and the tests call it).
+int wavelabMain(pc::Pc& pc, std::span<const std::string> args);

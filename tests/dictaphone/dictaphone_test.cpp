@@ -1,0 +1,228 @@
+// dictaphone end to end on a headless machine: the screen it shows (characters and colours
+// read from text-mode video memory), records from a WAV and plays back into a WAV at each rate
+// pair, keys during a run, leaving, and a buffer that cannot be had.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../common_board/pitch.h"
+#include "dictaphone/dictaphone.h"
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "host/runner.h"
+#include "host/wav.h"
+#include "pc/cp866.h"
+#include "pc/pc.h"
+
+namespace {
+
+// Text-mode screen: 80x25 cells of character and attribute at B800:0000.
+struct Screen {
+  std::vector<std::uint8_t> cells;
+  std::string row(int r) const {  // 1-based, trailing blanks removed, UTF-8
+    std::string cp;
+    for (int c = 0; c < 80; ++c) cp += static_cast<char>(cells[static_cast<std::size_t>(((r - 1) * 80 + c) * 2)]);
+    cp.erase(cp.find_last_not_of(' ') + 1);
+    return pc::cp866ToUtf8(cp);
+  }
+  std::uint8_t attr(int col, int r) const { return cells[static_cast<std::size_t>(((r - 1) * 80 + col - 1) * 2 + 1)]; }
+  // What the eye sees: a blank shows only its background colour.
+  std::vector<std::uint8_t> visible() const {
+    std::vector<std::uint8_t> v = cells;
+    for (std::size_t i = 0; i < v.size(); i += 2)
+      if (v[i] == ' ') v[i + 1] &= 0xF0;
+    return v;
+  }
+};
+
+Screen screenOf(pc::Pc& pc) {
+  Screen s;
+  s.cells.assign(pc.mem.data() + 0xB8000, pc.mem.data() + 0xB8000 + 4000);
+  return s;
+}
+
+struct DictaphoneRun {
+  int code = -1;
+  std::map<std::string, Screen> shots;  // "shot:NAME" items of the script
+  Screen during;                        // taken while the run of `duringAt` goes on
+  Screen atEnd;
+  std::vector<float> audioOut;
+  std::uint16_t cursorShape = 0;
+  std::uint8_t maskAtEnd = 0;
+  bool rtsAtEnd = true;
+  std::size_t blocksAtEnd = 0;
+};
+
+// Runs dictaphone in-process with a key script, optionally a WAV at the input (and the board
+// output recorded), a screen taken at `duringAt` of virtual time, and a key pressed at `pressAt`.
+DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = "", std::uint32_t memKb = 560,
+                  pc::Nanos duringAt = -1, pc::Nanos pressAt = -1, pc::Key press = {}) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("dictaphone_test_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
+  std::filesystem::create_directories(dir);
+  DictaphoneRun r;
+  {
+    pc::PcConfig config;
+    config.workDir = dir;
+    config.freeMemoryKb = memKb;
+    config.maxVirtualTime = 120 * pc::kNsPerSecond;
+    pc::Pc pc(config);
+    auto parsed = host::parseScript(keys);
+    EXPECT_EQ(parsed.error, "");
+    host::HeadlessHost headless(host::KeyScript(std::move(parsed.items), [&r](pc::Pc& p, const std::string& f) {
+      r.shots[f] = screenOf(p);
+      return std::string();
+    }));
+    pc.setHost(&headless);
+    std::string error;
+    std::unique_ptr<host::WavSource> source;
+    std::unique_ptr<host::WavWriter> sink;
+    const std::string outPath = (dir / "out.wav").string();
+    if (!wavIn.empty()) {
+      source = host::WavSource::open(wavIn, error);
+      EXPECT_TRUE(source) << error;
+      sink = host::WavWriter::create(outPath, error);
+      EXPECT_TRUE(sink) << error;
+      pc.board.setAudioSource(source.get());
+      pc.board.setAudioSink(sink.get());
+    }
+    if (duringAt >= 0) pc.machine.schedule(duringAt, [&] { r.during = screenOf(pc); });
+    if (pressAt >= 0) pc.machine.schedule(pressAt, [&] { pc.keyboard.press(press); });
+    const std::vector<std::string> args;
+    try {
+      r.code = host::runOnMachine(pc, dictaphoneMain, args);
+    } catch (const pc::RunEnded& e) {
+      r.code = 1000 + e.code;  // ended from outside (script spent: 1000)
+    }
+    r.atEnd = screenOf(pc);
+    r.cursorShape = pc.mem.word(0x40, 0x60);
+    r.rtsAtEnd = pc.board.rtsOn();
+    pc.board.sync();
+    pc.board.setAudioSink(nullptr);
+    pc.board.setAudioSource(nullptr);
+    pc.setHost(nullptr);
+    sink.reset();
+    if (!wavIn.empty()) r.audioOut = boardtest::readWav(outPath);
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+const char* const kTitle = "                ДИКТОФОН - тестовая программа синтезатора речи.";
+const char* const kRule = "      ════════════════════════════════════════════════════════════════════";
+const std::vector<std::string> kMenu = {
+    " ┌────╖", " │ F1 ║  -   ввод сигнала", " ╘════╝", " ┌────╖", " │ F2 ║  -   воспроизведение",
+    " ╘════╝", " ┌─────╖", " │ ESC ║  -  выход",   " ╘═════╝"};
+
+void expectMenuScreen(const Screen& s) {
+  EXPECT_EQ(s.row(1), kTitle);
+  EXPECT_EQ(s.row(2), kRule);
+  EXPECT_EQ(s.attr(17, 1), 0x07);
+  for (int r = 3; r <= 8; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+  // Work window from row 5; four lines down; nine lines in light cyan padded to 53 columns.
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(s.row(9 + i), kMenu[static_cast<std::size_t>(i)]) << "row " << 9 + i;
+    EXPECT_EQ(s.attr(2, 9 + i), 0x0B);
+    EXPECT_EQ(s.attr(53, 9 + i), 0x0B);  // the padding blanks carry the colour too
+  }
+  for (int r = 18; r <= 25; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+}
+
+TEST(Dictaphone, MenuScreenAndRateKeysThatChangeNothingOnIt) {
+  const DictaphoneRun r = runDictaphone("shot:start Alt+E shot:e Alt+P shot:p x shot:x");
+  EXPECT_EQ(r.code, 1000);  // the script is spent while the menu waits for a key
+  ASSERT_EQ(r.shots.size(), 4u);
+  expectMenuScreen(r.shots.at("start"));
+  for (const char* name : {"e", "p", "x"}) EXPECT_EQ(r.shots.at(name).visible(), r.shots.at("start").visible()) << name;
+  EXPECT_EQ(r.cursorShape >> 8, 0x20);  // hidden
+}
+
+TEST(Dictaphone, EscapeLeavesAClearScreenTheCursorBackAndRtsOff) {
+  const DictaphoneRun r = runDictaphone("F2 Esc");
+  EXPECT_EQ(r.code, 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.atEnd.row(row), "") << row;
+  EXPECT_EQ(r.cursorShape, 0x0107);  // start line 1, end line 7
+  EXPECT_FALSE(r.rtsAtEnd);
+}
+
+TEST(Dictaphone, ABufferThatCannotBeHadIsReportedAndEndsWithCodeOne) {
+  const DictaphoneRun r = runDictaphone("Esc", "", 48);  // 48 KiB free: no room for 65,520 bytes
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.atEnd.row(1), "МАЛО ПАМЯТИ: для записи нужно 65520 байт");
+}
+
+TEST(Dictaphone, AKeyPressedDuringARecordingIsServedAfterIt) {
+  // Esc goes down one second into the 6.7 s recording; the program leaves once it is done.
+  const DictaphoneRun r = runDictaphone("F1", "", 560, -1, 1 * pc::kNsPerSecond, *pc::keyByName("Esc"));
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(r.rtsAtEnd);
+}
+
+struct RatePair {
+  std::string keys;
+  int inputPeriod, outputPeriod;
+};
+
+class DictaphoneRates : public ::testing::TestWithParam<RatePair> {};
+
+TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
+  const RatePair p = GetParam();
+  // 440 Hz at the input, longer than any recording.
+  const std::string wavIn =
+      (std::filesystem::temp_directory_path() / ("dictaphone_in_" + std::to_string(::getpid()) + ".wav")).string();
+  std::vector<float> tone(48000 * 16);
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
+  ASSERT_TRUE(boardtest::writeWav(wavIn, tone, 48000));
+
+  const double recordS = 65520 * p.inputPeriod * 6.4e-6;
+  const double playS = 65520 / 8.0 * p.outputPeriod * 6.4e-6;
+  // The screen is taken halfway through the playback.
+  const auto during = static_cast<pc::Nanos>((recordS + playS / 2) * 1e9);
+  const DictaphoneRun r = runDictaphone(p.keys + " F1 F2", wavIn, 560, during);
+  std::filesystem::remove(wavIn);
+  EXPECT_EQ(r.code, 1000);
+
+  EXPECT_EQ(r.during.row(7), std::string(49, ' ') + "        ВОСПРОИЗВЕДЕНИЕ.");
+  EXPECT_EQ(r.during.attr(58, 7), 0x0A);
+  expectMenuScreen(r.atEnd);  // the status text is gone with the redrawn menu
+
+  // Where the board's output holds sound: the playback, 65,520 samples long.
+  ASSERT_FALSE(r.audioOut.empty());
+  float peak = 0;
+  for (float v : r.audioOut) peak = std::max(peak, std::abs(v));
+  ASSERT_GT(peak, 0.05f);
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = 0; i < r.audioOut.size(); ++i) {
+    if (std::abs(r.audioOut[i]) > 0.3f * peak) {
+      if (first == 0) first = i;
+      last = i;
+    }
+  }
+  EXPECT_NEAR((last - first) / 48000.0, playS, 0.01 * playS);
+  EXPECT_NEAR(first / 48000.0, recordS, 0.05);
+  const std::size_t margin = (last - first) / 20;
+  const auto pitch = boardtest::pitchOf(r.audioOut, first + margin, last - margin);
+  const double expected = 440.0 * 8 * p.inputPeriod / p.outputPeriod;
+  EXPECT_NEAR(pitch.cyclesPerSample * 48000, expected, 0.005 * expected);
+  RecordProperty("pitch_hz", std::to_string(pitch.cyclesPerSample * 48000));
+}
+
+INSTANTIATE_TEST_SUITE_P(RatePairs, DictaphoneRates,
+                         ::testing::Values(RatePair{"", 16, 125},        // 2.4 % fast
+                                           RatePair{"Alt+E", 31, 250},   // 0.8 % slow
+                                           RatePair{"Alt+P", 16, 128}),  // the same pitch
+                         [](const auto& info) {
+                           return "Input" + std::to_string(info.param.inputPeriod) + "Output" +
+                                  std::to_string(info.param.outputPeriod);
+                         });
+
+}  // namespace

@@ -36,10 +36,12 @@ class Crt {
   int whereX();
   int whereY();
 
-  // The text window in screen cells (from (1, 1)); invalid corners are ignored. The cursor
-  // goes to its top left. The screen is 80 (or 40) columns by 25 rows.
+  // The text window in screen cells (from (1, 1)) of the 80x25 grid; invalid corners are
+  // ignored. The cursor goes to its top left. In the 40-column graphics modes the grid stays
+  // 80 wide: text past column 40 is off the screen, as with the BIOS.
   void window(int x1, int y1, int x2, int y2);
-  // Clears the window with the background of the attribute; cursor to (1, 1).
+  // Clears the window: text mode with the attribute, graphics modes with the attribute's
+  // background colour (bits 4..6); cursor to (1, 1).
   void clrScr();
   // Clears from the cursor to the window's right edge; the cursor stays.
   void clrEol();
@@ -90,6 +92,7 @@ class Crt {
  private:
   int screenColumns() const;
   bool graphicsMode() const;
+  void blankAtCursor();
   void putChar(std::uint8_t c);
   void newLine();
   void scrollWindowUp();

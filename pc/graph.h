@@ -112,12 +112,13 @@ class Graph {
   int getMaxY() const;  // 199
   int getMaxColor() const;  // 1, 3 or 15
 
-  // Clears the whole screen to the background colour, resets the viewport to the full screen
-  // and the position to (0, 0).
+  // Clears the whole screen to colour 0 and moves the position to (0, 0); the viewport stays.
   void clearDevice();
   // Clears the viewport to the background colour and moves the position to (0, 0).
   void clearViewPort();
 
+  // Screen corners of the viewport; corners off the screen or out of order are refused
+  // (graphResult grError) and the viewport stays. The position moves to (0, 0).
   void setViewPort(int x1, int y1, int x2, int y2, bool clip);
   graph::ViewPort getViewSettings() const { return view_; }
 
@@ -170,21 +171,29 @@ class Graph {
   // Text in the 8x8 BIOS font (CP866 bytes) with its top left at pixel (x, y) of the viewport,
   // set pixels in the current colour (XOR in XORPut mode), the rest left alone; clipped.
   void outTextXY(int x, int y, std::string_view text);
+  // The same at the current position, which then moves right by 8 pixels a character.
+  void outText(std::string_view text);
   // Text at cell (column, row) of the 80x25 (or 40x25) grid, from (1, 1), through the video
   // BIOS: cells are replaced, set pixels in `color`, XOR onto the screen when bit 7 of `color`
   // is set. Leaves the BIOS cursor after the text.
   void writeAt(int column, int row, std::string_view text, int color);
 
  private:
-  void plot(int x, int y, int color, int op);  // screen coordinates, clipped to the viewport
-  int readPixel(int x, int y) const;           // screen coordinates
-  void writePixel(int x, int y, int color, int op);
+  // Screen coordinates: a pixel through the write operation, only where the viewport allows.
+  void plot(int x, int y, int color, int op);
   bool visible(int x, int y) const;
-  void styledLine(int x1, int y1, int x2, int y2);
-  void thinLine(int x1, int y1, int x2, int y2);
-  int colorMask() const { return getMaxColor(); }
+  // One line in screen coordinates in the line style, colour and write mode; `pattern` keeps
+  // the style's bit position across the sides of a rectangle.
+  void drawLine(int x1, int y1, int x2, int y2, std::uint16_t& pattern, bool skipFirst);
+  std::uint16_t stylePattern() const;
   int rowBytes(int width) const;
+  std::uint8_t fillRow(int y) const;
   void resetState();
+  // Image transfer through byte accessors, for spans and DOS memory alike.
+  template <class Store>
+  void get(int x1, int y1, int x2, int y2, const Store& store) const;
+  template <class Load>
+  void put(int x, int y, const Load& load, std::uint32_t available, int op);
 
   Pc& pc_;
   bool active_ = false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,8 +66,10 @@ class Video {
   // white) instead of palette 0 (green, red, brown).
   void setColorSelect(std::uint8_t v);
   std::uint8_t colorSelect() const;
-  // EGA palette register: colour index 0..15 -> 6-bit EGA colour (rgbRGB).
-  void setEgaPalette(int index, std::uint8_t egaColor);
+  // EGA palette register: colour index 0..15 -> the colour shown. In the 200-line modes the
+  // EGA shows the 16 CGA colours, so a value is taken as a CGA colour 0..15.
+  void setEgaPalette(int index, std::uint8_t color);
+  std::uint8_t egaPalette(int index) const { return egaPalette_[static_cast<std::size_t>(index & 15)]; }
 
   // Pixels of the graphics modes in screen coordinates; outside the screen they read 0 and
   // writes are ignored. The colour is masked to the mode's colour count.
@@ -99,6 +102,8 @@ class Video {
   // Character and attribute at the cursor (text mode; in graphics modes the character is read
   // back by matching the cell against the font, attribute 0).
   std::uint16_t readCharAttr() const;
+  // Character (low byte) and attribute (high byte) of text cell (column, row), from 0.
+  std::uint16_t textCell(int column, int row) const;
   // Teletype: CR, LF, BS and BEL act; other codes are written (graphics: in `color`) and the
   // cursor advances, wrapping at the right and scrolling the screen up at the bottom.
   void teletype(std::uint8_t ch, std::uint8_t color);
@@ -107,7 +112,8 @@ class Video {
   void scrollUp(int lines, int top, int left, int bottom, int right, std::uint8_t attr);
   void scrollDown(int lines, int top, int left, int bottom, int right, std::uint8_t attr);
 
-  // Renders what video memory shows now.
+  // Renders what video memory shows now (text blink and cursor blink follow virtual time:
+  // characters 16 frames on and 16 off, the cursor 8 and 8, at 60 frames a second).
   void render(Frame& frame) const;
   // Changes whenever what the screen shows may have changed (video memory, mode, palette,
   // cursor, blink phase).
@@ -121,10 +127,13 @@ class Video {
   void interrupt(Regs& r);
   void drawGlyph(int column, int row, std::uint8_t ch, std::uint8_t color);
   void scroll(int lines, int top, int left, int bottom, int right, std::uint8_t attr, bool up);
-  void copyCell(int fromCol, int fromRow, int toCol, int toRow);
-  void fillCell(int column, int row, std::uint8_t attr);
+  void copyCellRow(int fromRow, int toRow, int left, int right);
+  void fillCellRow(int row, int left, int right, std::uint8_t attr);
   std::uint8_t& bda(std::uint16_t off) const;
   std::uint8_t* vram() const;
+  void renderText(Frame& frame) const;
+  void renderCga(Frame& frame) const;
+  void renderEga(Frame& frame) const;
 
   Pc& pc_;
   Adapter adapter_;

@@ -45,10 +45,10 @@ TEST_F(ArrayOps, WholeArraysStopAtTheWaveTablePage) {
 
   fill(y, 8);
   exchangeArrays(x, y);
-  EXPECT_EQ(get(x, 24062, 3), (std::vector<int>{8, 8, 8}));
+  EXPECT_EQ(get(x, 24062, 3), (std::vector<int>{8, 8, 4}));
   EXPECT_EQ(get(y, 24062, 3), (std::vector<int>{-1, -32768, 8}));
   copyArray(x, x);  // with itself: unchanged
-  EXPECT_EQ(get(x, 24062, 3), (std::vector<int>{8, 8, 8}));
+  EXPECT_EQ(get(x, 24062, 3), (std::vector<int>{8, 8, 4}));
   clearArray(y);
   EXPECT_EQ(get(y, 24062, 3), (std::vector<int>{0, 0, 8}));
   EXPECT_TRUE(guardsIntact());

@@ -95,8 +95,9 @@ TEST(Real48, RandomRoundTrips) {
     ASSERT_EQ(encodeReal48(decodeReal48(bytes), again), Real48Error::None);
     ASSERT_EQ(again, bytes);
     // ...and any double in range comes back within half a unit of the 39-bit mantissa.
-    const double x = std::ldexp(std::uniform_real_distribution<double>(-2.0, 2.0)(random),
-                                std::uniform_int_distribution<int>(-120, 120)(random));
+    const double sign = random() % 2 ? 1.0 : -1.0;
+    const double x = sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                                       std::uniform_int_distribution<int>(-128, 125)(random));
     Real48 r{};
     ASSERT_EQ(encodeReal48(x, r), Real48Error::None);
     ASSERT_LE(std::fabs(decodeReal48(r) - x), std::fabs(x) * std::ldexp(1.0, -40)) << x;

@@ -38,7 +38,8 @@ const std::array<std::uint16_t, kNoteCount>& divisorTable() {
 namespace {
 
 constexpr std::uint8_t kAllMasked = 0xFF;
-// Period 69 (18,116 interrupts a second); serial clocks 80 with mode CDh (factor 1).
+// Period 69: 2,264 interrupts (ticks) a second, 18,116 samples; serial clocks 80 with mode CDh
+// (factor 1).
 constexpr std::uint16_t kScorePeriod = 69;
 constexpr std::uint16_t kSerialClockFactor1 = 80;
 constexpr std::uint16_t kSilentToneCount = 2;

@@ -56,9 +56,8 @@ struct DictaphoneRun {
   Screen atEnd;
   std::vector<float> audioOut;
   std::uint16_t cursorShape = 0;
-  std::uint8_t maskAtEnd = 0;
   bool rtsAtEnd = true;
-  std::size_t blocksAtEnd = 0;
+  pc::Nanos endedAt = 0;
 };
 
 // Runs dictaphone in-process with a key script, optionally a WAV at the input (and the board
@@ -103,6 +102,7 @@ DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = 
       r.code = 1000 + e.code;  // ended from outside (script spent: 1000)
     }
     r.atEnd = screenOf(pc);
+    r.endedAt = pc.now();
     r.cursorShape = pc.mem.word(0x40, 0x60);
     r.rtsAtEnd = pc.board.rtsOn();
     pc.board.sync();
@@ -164,6 +164,7 @@ TEST(Dictaphone, AKeyPressedDuringARecordingIsServedAfterIt) {
   const DictaphoneRun r = runDictaphone("F1", "", 560, -1, 1 * pc::kNsPerSecond, *pc::keyByName("Esc"));
   EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(r.rtsAtEnd);
+  EXPECT_GT(r.endedAt, static_cast<pc::Nanos>(65520 * 16 * 6400.0));  // the recording ran to its end
 }
 
 struct RatePair {

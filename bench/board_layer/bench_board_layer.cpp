@@ -1,0 +1,120 @@
+// Speed of the board layer's engines on a headless machine, in virtual seconds per wall
+// second: a capture of 65,520 bytes at period 16, a playback of 65,520 bytes at period 125, and
+// a 60 s score, each without and with a 48 kHz sink attached (the sink drops what it gets).
+// Goals: 2,000x real time without a sink, 300x with one.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "common/board/board_layer.h"
+#include "pc/audio.h"
+#include "pc/pc.h"
+
+namespace {
+
+class DropSink : public pc::AudioSink {
+ public:
+  void write(const float*, std::size_t count) override { frames += count; }
+  std::size_t frames = 0;
+};
+
+// 440 Hz at the input jack.
+class SineSource : public pc::AudioSource {
+ public:
+  float sampleAt(pc::Nanos t) override {
+    return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(t) * 1e-9));
+  }
+};
+
+struct Figure {
+  double virtualS;
+  double wallS;
+};
+
+Figure measure(bool withSink, const std::function<void(pc::Pc&)>& run) {
+  pc::PcConfig config;
+  config.maxVirtualTime = 600 * pc::kNsPerSecond;
+  pc::Pc pc(config);
+  DropSink sink;
+  SineSource source;
+  if (withSink) pc.board.setAudioSink(&sink);
+  pc.board.setAudioSource(&source);
+  const pc::Nanos t0 = pc.now();
+  const auto w0 = std::chrono::steady_clock::now();
+  run(pc);
+  pc.board.sync();
+  const auto w1 = std::chrono::steady_clock::now();
+  pc.board.setAudioSink(nullptr);
+  pc.board.setAudioSource(nullptr);
+  return {static_cast<double>(pc.now() - t0) * 1e-9, std::chrono::duration<double>(w1 - w0).count()};
+}
+
+void capture(pc::Pc& pc) {
+  board::SetUpDictaphone(pc);
+  const auto seg = pc.dos.allocate(65520 / 16).value;
+  board::SetTimerCounter(pc, 0, 0, 16);
+  board::CaptureState state(board::CaptureForm::Byte);
+  board::CaptureSamples(pc, state, pc::FarPtr{seg, 0}, 65520);
+}
+
+void playback(pc::Pc& pc) {
+  board::SetUpDictaphone(pc);
+  const auto seg = pc.dos.allocate(65520 / 16).value;
+  const pc::SegmentView buf(pc.mem, seg);
+  for (std::uint32_t i = 0; i < 65520; ++i)
+    buf.setU8(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(std::lround(60 * std::sin(i * 0.276))));
+  board::SetTimerCounter(pc, 0, 0, 125);
+  board::OutputEngine engine;
+  board::PlayBuffer(pc, engine, pc::FarPtr{seg, 0});
+}
+
+// 120 steps of half a second (57 units x tempo 20 = 1,140 ticks; period 69 gives 2,264 ticks a
+// second): both wave voices and the three tone voices change notes on every step.
+void score(pc::Pc& pc) {
+  const auto seg = pc.dos.allocate(4096).value;
+  const pc::SegmentView mem(pc.mem, seg);
+  constexpr std::uint16_t kWaveStart = 0x8000, kWaveEnd = 0xC000;
+  for (std::uint32_t i = kWaveStart; i < kWaveEnd; ++i)
+    mem.setU8(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(std::lround(90 * std::sin(i * 0.1))));
+  std::vector<std::uint8_t> s;
+  for (int step = 0; step < 120; ++step) {
+    const auto k = static_cast<std::uint8_t>(40 + step % 24);
+    s.insert(s.end(), {0x01, 1, k, 0x02, 1, static_cast<std::uint8_t>(k + 7), 0x03, 1, k, 0x04, 1,
+                       static_cast<std::uint8_t>(k + 4), 0x05, 1, static_cast<std::uint8_t>(k + 12), 0x00, 57});
+  }
+  s.insert(s.end(), {0x01, 0, 0x02, 0, 0x03, 0, 0x04, 0, 0x05, 0, 0xFF});
+  for (std::size_t i = 0; i < s.size(); ++i) mem.setU8(static_cast<std::uint16_t>(i), s[i]);
+  board::ScorePlayer player;
+  board::PlayScore(pc, player, 20, 0, kWaveStart, kWaveEnd, pc::FarPtr{seg, 0});
+}
+
+}  // namespace
+
+// Each figure is the best of five runs (the wall clock of a shared machine is noisy).
+// An argument picks the cases whose name contains it.
+int main(int argc, char** argv) {
+  struct Case {
+    const char* name;
+    void (*run)(pc::Pc&);
+  };
+  const Case cases[] = {{"capture 65,520 bytes at period 16", capture},
+                        {"playback 65,520 bytes at period 125", playback},
+                        {"score of 60 s", score}};
+  for (const Case& c : cases) {
+    if (argc > 1 && !std::strstr(c.name, argv[1])) continue;
+    for (const bool withSink : {false, true}) {
+      Figure f = measure(withSink, c.run);
+      for (int i = 1; i < 5; ++i) {
+        const Figure g = measure(withSink, c.run);
+        if (g.wallS < f.wallS) f = g;
+      }
+      std::printf("%-38s %-12s %7.2f s virtual in %7.4f s: %8.0fx real time\n", c.name,
+                  withSink ? "with sink" : "without sink", f.virtualS, f.wallS, f.virtualS / f.wallS);
+    }
+  }
+  return 0;
+}

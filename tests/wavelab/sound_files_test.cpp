@@ -130,7 +130,7 @@ TEST_F(SoundFilesTest, FailuresAreReportedAndChangeNothing) {
     std::function<void()> act;
     const char* message;
   } cases[] = {
-      {"missing file", [&] { keys("shot:message.txt"); },
+      {"missing file", [&] { keys("shot:" + (dir() / "message.txt").string() + " Space"); },
        [&] {
          w->FileName = "nothere";
          loadSignalFile(*w);
@@ -139,7 +139,7 @@ TEST_F(SoundFilesTest, FailuresAreReportedAndChangeNothing) {
       {"shorter than a block",
        [&] {
          writeFile("short", ramp(100));
-         keys("shot:message.txt");
+         keys("shot:" + (dir() / "message.txt").string() + " Space");
        },
        [&] {
          w->FileName = "short";
@@ -150,7 +150,7 @@ TEST_F(SoundFilesTest, FailuresAreReportedAndChangeNothing) {
        [&] {
          writeFile("old", ramp(300));
          pc.dos.limitDiskSpace(500);
-         keys("y shot:message.txt");
+         keys("y wait:100 shot:" + (dir() / "message.txt").string() + " Space");
        },
        [&] {
          mark(0, 600);

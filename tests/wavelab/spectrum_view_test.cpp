@@ -68,7 +68,7 @@ TEST_F(SpectrumViewTest, InverseOfOneBinIsOneNormalisedCosinePeriod) {
 TEST_F(SpectrumViewTest, InverseOfAnEmptySpectrumLeavesTheWaveTable) {
   for (int k = 0; k < 512; ++k) w->ArrayX.set(static_cast<std::uint32_t>(24064 + k), 777);
   w->SpectrumReady = true;
-  keys("shot:message.txt Esc");
+  keys("shot:" + (dir() / "message.txt").string() + " Esc");
   inverseTransform(*w);
   for (int k = 0; k < 512; ++k) ASSERT_EQ(w->ArrayX.get(static_cast<std::uint32_t>(24064 + k)), 777) << k;
   EXPECT_NE(firstLine(dir() / "message.txt").find("Спектр пуст"), std::string::npos);

@@ -130,8 +130,9 @@ TEST_F(TimeFormTest, PointersAreSetWithInsAndNumberedWithF9) {
 }
 
 TEST_F(TimeFormTest, SixtyFifthInsReplacesTheLastPointer) {
-  std::string script = "- ";  // step 1: pointer i at sample i
-  for (int i = 0; i < 65; ++i) script += "Ins Right ";
+  // Ins leaves the view loop, which starts again with step 20: '-' each time, pointer i at sample i.
+  std::string script;
+  for (int i = 0; i < 65; ++i) script += "Ins - Right ";
   keys(script + "Esc");
   w->CursorColumn = 1;
   showTimeForm(*w);

@@ -42,8 +42,10 @@ class WavelabFixture : public ::testing::Test {
     wavelab::startUp(*w);
   }
 
-  // Keys for what runs next; a read after the last one ends the run (pc::RunEnded).
+  // Keys for what runs next, after any left unread; a read after the last one ends the run
+  // (pc::RunEnded).
   void keys(const std::string& script) {
+    pc.keyboard.clearBuffer();
     auto parsed = host::parseScript(script);
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(parsed.items, host::writeShot));

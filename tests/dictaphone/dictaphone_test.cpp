@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "host/runner.h"
+#include "host/screenshot.h"
 #include "host/wav.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
@@ -52,6 +56,7 @@ Screen screenOf(pc::Pc& pc) {
 struct DictaphoneRun {
   int code = -1;
   std::map<std::string, Screen> shots;  // "shot:NAME" items of the script
+  std::map<std::string, std::string> textDumps;  // "shot:NAME.txt": the screen's text dump
   Screen during;                        // taken while the run of `duringAt` goes on
   Screen atEnd;
   std::vector<float> audioOut;
@@ -76,8 +81,15 @@ DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = 
     pc::Pc pc(config);
     auto parsed = host::parseScript(keys);
     EXPECT_EQ(parsed.error, "");
-    host::HeadlessHost headless(host::KeyScript(std::move(parsed.items), [&r](pc::Pc& p, const std::string& f) {
+    host::HeadlessHost headless(host::KeyScript(std::move(parsed.items), [&r, &dir](pc::Pc& p, const std::string& f) {
       r.shots[f] = screenOf(p);
+      if (f.ends_with(".txt")) {
+        const std::string path = (dir / f).string();
+        const std::string error = host::writeShot(p, path);
+        if (!error.empty()) return error;
+        std::ifstream in(path);
+        r.textDumps[f] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
       return std::string();
     }));
     pc.setHost(&headless);
@@ -137,11 +149,20 @@ void expectMenuScreen(const Screen& s) {
 }
 
 TEST(Dictaphone, MenuScreenAndRateKeysThatChangeNothingOnIt) {
-  const DictaphoneRun r = runDictaphone("shot:start Alt+E shot:e Alt+P shot:p x shot:x");
+  const DictaphoneRun r = runDictaphone("shot:start.txt Alt+E shot:e Alt+P shot:p x shot:x");
   EXPECT_EQ(r.code, 1000);  // the script is spent while the menu waits for a key
   ASSERT_EQ(r.shots.size(), 4u);
-  expectMenuScreen(r.shots.at("start"));
-  for (const char* name : {"e", "p", "x"}) EXPECT_EQ(r.shots.at(name).visible(), r.shots.at("start").visible()) << name;
+  expectMenuScreen(r.shots.at("start.txt"));
+  // The text dump of the same screen reads the same lines.
+  ASSERT_EQ(r.textDumps.count("start.txt"), 1u);
+  std::istringstream dump(r.textDumps.at("start.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(dump, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[0], kTitle);
+  EXPECT_EQ(lines[1], kRule);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(8 + i)], kMenu[static_cast<std::size_t>(i)]);
+  for (const char* name : {"e", "p", "x"}) EXPECT_EQ(r.shots.at(name).visible(), r.shots.at("start.txt").visible()) << name;
   EXPECT_EQ(r.cursorShape >> 8, 0x20);  // hidden
 }
 

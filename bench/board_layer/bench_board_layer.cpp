@@ -22,12 +22,17 @@ class DropSink : public pc::AudioSink {
   std::size_t frames = 0;
 };
 
-// 440 Hz at the input jack.
+// 440 Hz at the input jack, looked up in one second of 48 kHz samples as a WAV input would be.
 class SineSource : public pc::AudioSource {
  public:
-  float sampleAt(pc::Nanos t) override {
-    return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(t) * 1e-9));
+  SineSource() : table_(48000) {
+    for (std::size_t i = 0; i < table_.size(); ++i)
+      table_[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
   }
+  float sampleAt(pc::Nanos t) override { return table_[static_cast<std::size_t>(t * 48 / 1'000'000 % 48000)]; }
+
+ private:
+  std::vector<float> table_;
 };
 
 struct Figure {
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
                         {"score of 60 s", score}};
   for (const Case& c : cases) {
     if (argc > 1 && !std::strstr(c.name, argv[1])) continue;
+    measure(false, c.run);  // warm-up: caches, page tables, the CPU's clock
     for (const bool withSink : {false, true}) {
       Figure f = measure(withSink, c.run);
       for (int i = 1; i < 5; ++i) {

@@ -81,6 +81,10 @@ void SetUpWavelab(pc::Pc& pc) {
 
 PeriodPair phonbasePeriods(bool eOption) { return eOption ? kHalfRatePeriods : kDefaultPeriods; }
 
+void SetUpPhonbase(pc::Pc& pc, bool eOption) {
+  ResetBoard(pc, static_cast<std::uint8_t>(phonbasePeriods(eOption).output));
+}
+
 void phonbaseRunTimer(pc::Pc& pc, std::uint8_t periodCount) {
   InitTimerChip0(pc, Chip0Order::Phonbase, periodCount);
 }

@@ -62,9 +62,11 @@ void EndOfInterrupt(pc::Pc& pc);
 
 // wavelab at start: mask BCh; InitTimerChip0 (wavelab order); serial CEh, 25h.
 void SetUpWavelab(pc::Pc& pc);
-// phonbase at start: StopToneGenerators first (before graphics), later ResetBoard with
-// phonbasePeriods(eOption).output. Before each run: phonbaseRunTimer.
+// phonbase at start: StopToneGenerators first (before graphics), later SetUpPhonbase, which is
+// ResetBoard with the output period (250 with "/e", else 125). Before each run: phonbaseRunTimer
+// with phonbasePeriods(eOption).input or .output.
 PeriodPair phonbasePeriods(bool eOption);
+void SetUpPhonbase(pc::Pc& pc, bool eOption);
 // Before a phonbase output or capture: InitTimerChip0 (phonbase order) with the run's period.
 void phonbaseRunTimer(pc::Pc& pc, std::uint8_t periodCount);
 // drumkit at start: InitTimerChip0 (drumkit order, period 125); serial CEh, 25h; end of

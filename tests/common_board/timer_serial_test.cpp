@@ -70,26 +70,31 @@ TEST(TimerSerialSetup, WritesEachSequenceInOrder) {
   }
 }
 
-TEST(TimerSerialSetup, ResetBoardClearsSlotsInTwoStepsOneHundredMillisecondsApart) {
-  BoardRig rig;
-  const pc::Nanos t0 = rig.pc.now();
-  board::ResetBoard(rig.pc, 250);
-  const Writes w = rig.writes();
-  const Writes head = Writes{{kT0c, 0x16}, {kT0c, 0x56}, {kT0c, 0x96}, {kT0, 250}, {kT0 + 4, 5}, {kT0 + 2, 5}} +
-                      kSerialReset + Writes{{kSer, 0xCE}, {kSer, 0x25}};
-  ASSERT_EQ(w.size(), head.size() + 16);
-  EXPECT_EQ(Writes(w.begin(), w.begin() + static_cast<long>(head.size())), head);
-  // Slots 0..7, then the eight words after them, each written 00h.
-  std::size_t i = 0;
-  for (const auto& a : rig.trace) {
-    if (!a.write || a.address < 0xEA000 || a.address > 0xEA01F) continue;
-    EXPECT_EQ(a.address, 0xEA000u + 2 * i);
-    EXPECT_EQ(a.value, 0);
-    EXPECT_EQ(a.t - t0, (i < 8 ? 100 : 200) * pc::kNsPerMs);
-    ++i;
+TEST(TimerSerialSetup, PhonbaseResetClearsSlotsInTwoStepsOneHundredMillisecondsApart) {
+  for (const bool eOption : {false, true}) {
+    SCOPED_TRACE(eOption ? "/e" : "no /e");
+    BoardRig rig;
+    const pc::Nanos t0 = rig.pc.now();
+    board::SetUpPhonbase(rig.pc, eOption);
+    const Writes w = rig.writes();
+    const std::uint8_t period = eOption ? 250 : 125;
+    const Writes head = Writes{{kT0c, 0x16}, {kT0c, 0x56}, {kT0c, 0x96}, {kT0, period}, {kT0 + 4, 5}, {kT0 + 2, 5}} +
+                        kSerialReset + Writes{{kSer, 0xCE}, {kSer, 0x25}};
+    ASSERT_EQ(w.size(), head.size() + 16);
+    EXPECT_EQ(Writes(w.begin(), w.begin() + static_cast<long>(head.size())), head);
+    // Slots 0..7, then the eight words after them, each written 00h.
+    std::size_t i = 0;
+    for (const auto& a : rig.trace) {
+      if (!a.write || a.address < 0xEA000 || a.address > 0xEA01F) continue;
+      EXPECT_EQ(a.address, 0xEA000u + 2 * i);
+      EXPECT_EQ(a.value, 0);
+      EXPECT_EQ(a.t - t0, (i < 8 ? 100 : 200) * pc::kNsPerMs);
+      ++i;
+    }
+    EXPECT_EQ(i, 16u);
+    EXPECT_EQ(rig.pc.now() - t0, 200 * pc::kNsPerMs);
+    EXPECT_EQ(rig.pc.board.periodCount(), period);
   }
-  EXPECT_EQ(i, 16u);
-  EXPECT_EQ(rig.pc.now() - t0, 200 * pc::kNsPerMs);
 }
 
 TEST(TimerSerialSetup, BoardStateAfterEachProgramsStart) {

@@ -123,6 +123,16 @@ void runMode(Wavelab& w, int choice) {
 
 }  // namespace
 
+void mainMenu(Wavelab& w) {
+  for (;;) {
+    clearScreen(w);
+    writeAt(w, 8, 3, "  * * *  О С Н О В Н Ы Е   Р Е Ж И М Ы  * * *"_cp866);
+    w.MenuChoice = static_cast<std::uint16_t>(menuSelect(w, w.MenuChoice, 13, 5, 1, 10, 0));
+    if (w.MenuChoice == 0) return;
+    runMode(w, w.MenuChoice);
+  }
+}
+
 }  // namespace wavelab
 
 int wavelabMain(pc::Pc& pc, std::span<const std::string> /*args*/) {
@@ -134,13 +144,7 @@ int wavelabMain(pc::Pc& pc, std::span<const std::string> /*args*/) {
     return 1;
   }
   startUp(*w);
-  for (;;) {
-    clearScreen(*w);
-    writeAt(*w, 8, 3, "  * * *  О С Н О В Н Ы Е   Р Е Ж И М Ы  * * *"_cp866);
-    w->MenuChoice = static_cast<std::uint16_t>(menuSelect(*w, w->MenuChoice, 13, 5, 1, 10, 0));
-    if (w->MenuChoice == 0) break;
-    runMode(*w, w->MenuChoice);
-  }
+  mainMenu(*w);
   w->graph->closeGraph();
   return 0;
 }

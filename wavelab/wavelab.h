@@ -119,6 +119,8 @@ struct Wavelab {
 // then graphics, the board set-up and the initial state with cleared arrays and table.
 bool allocateArrays(Wavelab& w);
 void startUp(Wavelab& w);
+// The main menu of the ten modes, until Esc.
+void mainMenu(Wavelab& w);
 
 // ---- Shared routines (part one: wavelab/*.cpp, common/ui) -------------------------------------
 std::uint16_t readCommandCode(Wavelab& w);   // '?', '=' and '/' act inside

@@ -58,7 +58,7 @@ void copyStretchTo(const pc::WordArray& a, int p1, int p2, int dest);
 bool envelopeInterval(const pc::WordArray& a, int start, int len, double a0, double a1);
 
 // ---- Keyboard helpers of these dialogs ----
-// One raw character (an extended key gives 0; its scan code is consumed with it).
+// One raw character through the text library (an extended key gives 0, its scan code comes next).
 char readRawChar(Wavelab& w);
 // Upper case of a CP866 character (Latin and Cyrillic letters).
 char cp866Upper(char c);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/cp866.h"
+#include "pc/crt.h"
 #include "pc/pc.h"
 #include "wavelab/array_ops.h"
 #include "wavelab/param_table_format.h"
@@ -13,10 +14,7 @@ namespace wavelab {
 
 using pc::operator""_cp866;
 
-char readRawChar(Wavelab& w) {
-  const pc::Key key = w.pc.readKey();
-  return key.extended() ? '\0' : static_cast<char>(key.ch);
-}
+char readRawChar(Wavelab& w) { return static_cast<char>(w.crt->readKey()); }
 
 pc::WordArray* arrayOfLetter(Wavelab& w, char c) {
   if (c == 'X' || c == 'x') return &w.ArrayX;

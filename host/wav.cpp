@@ -69,11 +69,14 @@ std::unique_ptr<WavWriter> WavWriter::create(const std::string& path, std::strin
 void WavWriter::write(const float* samples, std::size_t count) {
   Impl& w = *impl_;
   if (!w.file) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    w.buffer.push_back(std::clamp(samples[i], -1.0f, 1.0f));
+  w.frames += count;
+  while (count > 0) {
+    const std::size_t n = std::min(count, kWriteBlock - w.buffer.size());
+    for (std::size_t i = 0; i < n; ++i) w.buffer.push_back(std::clamp(samples[i], -1.0f, 1.0f));
+    samples += n;
+    count -= n;
     if (w.buffer.size() == kWriteBlock) w.flush();
   }
-  w.frames += count;
 }
 
 bool WavWriter::finish(std::string& error) {
@@ -150,9 +153,9 @@ struct WavSource::Impl {
   }
 
   void forget(std::int64_t before) {
-    // Drops samples long past, a block at a time.
+    // Drops samples long past, a second's worth at a time.
     const std::int64_t drop = before - kKeepSamples - first;
-    if (drop < static_cast<std::int64_t>(kReadBlock)) return;
+    if (drop < kKeepSamples) return;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(drop), samples.size());
     samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
     first += static_cast<std::int64_t>(n);
@@ -197,8 +200,15 @@ float WavSource::sampleAt(pc::Nanos t) {
   const std::int64_t scaled = t * kRateHz;
   const std::int64_t n = scaled / 1'000'000'000;
   const float x = static_cast<float>(scaled % 1'000'000'000) / 1e9f;
-  const float p0 = s.at(n - 1), p1 = s.at(n), p2 = s.at(n + 1), p3 = s.at(n + 2);
-  s.forget(n);
+  float p0, p1, p2, p3;
+  const std::int64_t i = n - 1 - s.first;
+  if (i >= 0 && i + 3 < static_cast<std::int64_t>(s.samples.size())) {
+    const float* p = s.samples.data() + i;  // the usual case: all four are at hand
+    p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
+  } else {
+    p0 = s.at(n - 1), p1 = s.at(n), p2 = s.at(n + 1), p3 = s.at(n + 2);
+    s.forget(n);
+  }
   // Catmull-Rom through p1 (x = 0) and p2 (x = 1).
   return p1 + 0.5f * x * (p2 - p0 + x * (2 * p0 - 5 * p1 + 4 * p2 - p3 + x * (3 * (p1 - p2) + p3 - p0)));
 }

@@ -110,9 +110,14 @@ void Board::Impl::strobeInput() {
     return;
   }
   const float x = source->sampleAt(machine.now());
-  // Offset binary: 80h is silence, +-1.0 is full scale, beyond it the converter clips.
-  const long code = std::isfinite(x) ? std::lround(static_cast<double>(x) * 128.0) + 128 : 128;
-  inputSample = static_cast<std::uint8_t>(std::clamp<long>(code, 0, 255));
+  // Offset binary: 80h is silence, +-1.0 is full scale, beyond it the converter clips; the
+  // nearest code, halves rounded up.
+  if (!std::isfinite(x)) {
+    inputSample = 0x80;
+    return;
+  }
+  const float code = std::clamp(x * 128.0f + 128.5f, 0.0f, 255.0f);
+  inputSample = static_cast<std::uint8_t>(code);
 }
 
 Board::Board(Machine& machine, Pic& pic, Speaker& speaker) : impl_(new Impl(machine, pic, &speaker)) {}

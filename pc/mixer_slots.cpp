@@ -11,8 +11,8 @@ namespace pc {
 
 namespace {
 constexpr std::size_t kInputChunk = 256;
-// 1 s at the host rate: room for what one held sample makes at the slowest period (65,536
-// counts: 19 samples a second, 2,517 host samples each).
+// Room for what one held sample makes at the slowest period (65,536 counts: 19 samples a
+// second, 2,517 host samples each) and for a skipped group at period 16 (384).
 constexpr std::size_t kFifoSize = 65'536;
 }  // namespace
 
@@ -22,14 +22,18 @@ SlotStream::~SlotStream() {
   if (resampler_) speex_resampler_destroy(resampler_);
 }
 
-float SlotStream::sampleValue(int index) const {
-  return static_cast<float>(block_[std::min(index, kBlock - 1)]) / 128.0f;
+float SlotStream::sampleValue(std::int64_t index) const {
+  return static_cast<float>(block_[static_cast<std::size_t>(std::min<std::int64_t>(index, kBlock - 1))]) / 128.0f;
 }
 
 void SlotStream::block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples) {
-  if (resampler_) process();  // what came before goes out at its own rate
+  if (resampler_ && spacingNs != spacingNs_) {
+    // What came before goes out at its own rate; the new rate starts a new run.
+    flushRun();
+    process();
+    runLength_ = 0;
+  }
   block_ = samples;
-  blockAt_ = t;
   spacingNs_ = spacingNs;
   nextIndex_ = 0;
   nextAt_ = t;
@@ -39,7 +43,7 @@ void SlotStream::applyRate() {
   if (rateSpacingNs_ == spacingNs_) return;
   rateSpacingNs_ = spacingNs_;
   // Input rate / output rate = 1e9 / (spacing * 48,000), reduced so both fit 32 bits (for
-  // spacing = count * 800 ns: 625 / (24 * count)).
+  // spacing = count * 800 ns: 625 / (24 * count), reduced further where count allows).
   std::uint64_t num = 1'000'000'000ull;
   std::uint64_t den = static_cast<std::uint64_t>(spacingNs_) * kHostRateHz;
   const std::uint64_t g = std::gcd(num, den);
@@ -49,15 +53,16 @@ void SlotStream::applyRate() {
     num = (num + 1) / 2;
     den = (den + 1) / 2;
   }
+  num_ = static_cast<std::uint32_t>(num);
+  den_ = static_cast<std::uint32_t>(den);
   const auto inRate = static_cast<spx_uint32_t>(std::max<Nanos>(1, 1'000'000'000 / spacingNs_));
   if (!resampler_) {
     int err = 0;
-    resampler_ = speex_resampler_init_frac(1, static_cast<spx_uint32_t>(num), static_cast<spx_uint32_t>(den),
-                                           inRate, kHostRateHz, kQuality, &err);
+    resampler_ = speex_resampler_init_frac(1, num_, den_, inRate, kHostRateHz, kQuality, &err);
   } else {
-    speex_resampler_set_rate_frac(resampler_, static_cast<spx_uint32_t>(num), static_cast<spx_uint32_t>(den),
-                                  inRate, kHostRateHz);
+    speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, kHostRateHz);
   }
+  filterLength_ = resampler_ ? 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_)) : 0;
 }
 
 void SlotStream::begin(Nanos t) {
@@ -65,8 +70,12 @@ void SlotStream::begin(Nanos t) {
   if (resampler_) speex_resampler_reset_mem(resampler_);
   fifo_.assign(kFifoSize, 0.0f);
   fifoHead_ = fifoCount_ = 0;
+  owed_ = 0;
   input_.clear();
   last_ = 0;
+  runValue_ = 0;
+  runLength_ = filterLength_ + 1;  // the filter starts full of zeros
+  runSkipped_ = 0;
   // Start on the sample grid of the current block.
   if (nextAt_ < t) {
     const std::int64_t behind = (t - nextAt_ + spacingNs_ - 1) / spacingNs_;
@@ -75,40 +84,90 @@ void SlotStream::begin(Nanos t) {
   }
 }
 
-void SlotStream::process() {
-  if (!resampler_ || input_.empty()) return;
-  std::size_t done = 0;
-  while (done < input_.size()) {
-    const std::size_t tail = (fifoHead_ + fifoCount_) % kFifoSize;
-    std::size_t room = std::min(kFifoSize - fifoCount_, kFifoSize - tail);
-    if (room == 0) {  // never with the render chunks in use; the oldest samples go first
-      fifoHead_ = (fifoHead_ + kFifoSize / 2) % kFifoSize;
-      fifoCount_ -= kFifoSize / 2;
+void SlotStream::emit(float v, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (owed_ > 0) {
+      --owed_;
       continue;
     }
+    if (fifoCount_ == kFifoSize) {  // never with the render chunks in use: drop the oldest
+      fifoHead_ = (fifoHead_ + 1) % kFifoSize;
+      --fifoCount_;
+    }
+    fifo_[(fifoHead_ + fifoCount_) % kFifoSize] = v;
+    ++fifoCount_;
+  }
+}
+
+void SlotStream::process() {
+  if (!resampler_ || input_.empty()) return;
+  float out[1024];
+  std::size_t done = 0;
+  while (done < input_.size()) {
     spx_uint32_t inLen = static_cast<spx_uint32_t>(input_.size() - done);
-    spx_uint32_t outLen = static_cast<spx_uint32_t>(room);
-    speex_resampler_process_float(resampler_, 0, input_.data() + done, &inLen, fifo_.data() + tail, &outLen);
+    spx_uint32_t outLen = sizeof out / sizeof out[0];
+    speex_resampler_process_float(resampler_, 0, input_.data() + done, &inLen, out, &outLen);
+    for (spx_uint32_t i = 0; i < outLen; ++i) emit(out[i], 1);
     done += inLen;
-    fifoCount_ += outLen;
     if (inLen == 0 && outLen == 0) break;
   }
   input_.clear();
 }
 
+void SlotStream::flushRun() {
+  // Samples of the run that wait for a whole group go through the resampler after all.
+  for (; runSkipped_ > 0; --runSkipped_) {
+    input_.push_back(runValue_);
+    if (input_.size() == kInputChunk) process();
+  }
+}
+
+void SlotStream::push(float v) {
+  if (v != runValue_) {
+    flushRun();
+    runValue_ = v;
+    runLength_ = 0;
+  }
+  ++runLength_;
+  if (runLength_ <= filterLength_ + 1) {
+    input_.push_back(v);
+    if (input_.size() == kInputChunk) process();
+    return;
+  }
+  if (++runSkipped_ == num_) {
+    process();  // what the resampler has comes first
+    emit(v, den_);
+    runSkipped_ = 0;
+  }
+}
+
 void SlotStream::feedTo(Nanos t) {
   applyRate();
   while (nextAt_ < t) {
-    input_.push_back(sampleValue(static_cast<int>(std::min<std::int64_t>(nextIndex_, kBlock))));
+    if (nextIndex_ >= kBlock && runLength_ > filterLength_ + 1 && sampleValue(nextIndex_) == runValue_) {
+      // Held and already bypassing: the samples up to t, counted at once.
+      const std::int64_t n = (t - nextAt_ + spacingNs_ - 1) / spacingNs_;
+      nextIndex_ += n;
+      nextAt_ += n * spacingNs_;
+      runLength_ += static_cast<std::uint64_t>(n);
+      const std::uint64_t total = runSkipped_ + static_cast<std::uint64_t>(n);
+      if (total >= num_) process();
+      emit(runValue_, static_cast<std::size_t>(total / num_) * den_);
+      runSkipped_ = static_cast<std::uint32_t>(total % num_);
+      break;
+    }
+    push(sampleValue(nextIndex_));
     ++nextIndex_;
     nextAt_ += spacingNs_;
-    if (input_.size() == kInputChunk) process();
   }
   process();
 }
 
 float SlotStream::pop() {
-  if (fifoCount_ == 0) return last_;
+  if (fifoCount_ == 0) {
+    ++owed_;
+    return last_;
+  }
   last_ = fifo_[fifoHead_];
   fifoHead_ = (fifoHead_ + 1) % kFifoSize;
   --fifoCount_;

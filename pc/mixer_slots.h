@@ -3,8 +3,14 @@
 //
 // Samples enter in time order as virtual time passes; what the resampler makes of them waits
 // in a queue that the mixer empties one host sample at a time. The stream is delayed by the
-// resampler's latency (see kQuality). When the period counter stops, the converter holds its
-// last sample: the stream goes on at the last rate with that value.
+// resampler's latency. When the period counter stops, the converter holds its last sample:
+// the stream goes on at the last rate with that value.
+//
+// A long run of one value (silence, a held level, the slots during a capture) bypasses the
+// resampler: once its filter holds nothing but that value, every `num` more input samples
+// would give exactly `den` output samples of that value (the rate ratio is num / den), with
+// the filter's phase back where it was. So whole groups of `num` are skipped and their `den`
+// outputs written directly; the resampler takes up again, in phase, when the value changes.
 #pragma once
 
 #include <array>
@@ -20,13 +26,16 @@ namespace pc {
 class SlotStream {
  public:
   static constexpr int kBlock = 8;
-  // Resampler quality 5 of 0..10, chosen from these measurements (this machine, one core):
-  //   quality  latency at period 125 / 16   image rejection, period 125   speed, period 125
-  //      3          2.4 ms / 0.31 ms            see the report             see the report
-  //      5          4.0 ms / 0.51 ms
-  //      8          8.0 ms / 1.0 ms
-  // (filled in by measurement; see bench_headless).
-  static constexpr int kQuality = 5;
+  // Resampler quality 4 of 0..10. Measured (bench_resampler) at period 125, 10 kHz to 48 kHz:
+  //   quality  gain at 4.5 / 4.8 kHz   images above 5.4 kHz   latency p125 / p16   cost of 60 s
+  //      3       -3.45 / -18.1 dB            -95 dB             2.4 / 0.51 ms       120-190 ms
+  //      4       -0.67 / -12.4 dB            -94 dB             3.2 / 0.67 ms       166-244 ms
+  //      5       -0.47 / -13.4 dB           -118 dB             4.0 / 0.87 ms       210-300 ms
+  //      8       -0.00 /  -6.0 dB           -118 dB             8.0 / 1.69 ms       440-510 ms
+  // Quality 4 keeps the band flat to 4.5 kHz and its images 94 dB down, far below the 8-bit
+  // samples' own noise (about -48 dB), at three quarters of the cost of quality 5 and a
+  // latency (3.2 ms) that leaves room in the window's 15 ms from key to sound.
+  static constexpr int kQuality = 4;
 
   SlotStream();
   ~SlotStream();
@@ -41,29 +50,37 @@ class SlotStream {
   void begin(Nanos t);
   // Feeds every sample before t to the resampler.
   void feedTo(Nanos t);
-  // The next host-rate sample, in slot units (full scale +-1); the last one again when the
-  // resampler has none ready.
+  // The next host-rate sample, in slot units (full scale +-1). When none is ready the last
+  // one comes again and is owed: the next one made is dropped, so the stream keeps its time.
   float pop();
-  std::size_t queued() const { return fifoCount_; }
   // The resampler's delay at the current rate, in nanoseconds.
   Nanos latencyNs() const;
 
  private:
   void applyRate();
+  void push(float v);
+  void flushRun();
   void process();
-  float sampleValue(int index) const;
+  void emit(float v, std::size_t count);
+  float sampleValue(std::int64_t index) const;
 
   SpeexResamplerState_* resampler_ = nullptr;
+  std::uint32_t num_ = 0, den_ = 0;  // input / output rate, reduced
+  std::uint32_t filterLength_ = 0;   // input samples the filter spans
   // The current block and where the stream stands in it (index 8 and on: the held value).
   std::array<std::int8_t, kBlock> block_{};
-  Nanos blockAt_ = 0;
   Nanos spacingNs_ = 125 * 800;  // before any period: the rate of period 125
   Nanos rateSpacingNs_ = 0;      // the spacing the resampler is set up for
   std::int64_t nextIndex_ = 0;   // next sample of the block to feed
   Nanos nextAt_ = 0;
+  // The run of equal samples at the end of the stream.
+  float runValue_ = 0;
+  std::uint64_t runLength_ = 0;  // of which the resampler took (or will take) the first ones
+  std::uint32_t runSkipped_ = 0; // beyond those: samples waiting to make a group of num_
   std::vector<float> input_;
   std::vector<float> fifo_;
   std::size_t fifoHead_ = 0, fifoCount_ = 0;
+  std::uint64_t owed_ = 0;
   float last_ = 0;
 };
 

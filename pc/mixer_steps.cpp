@@ -1,5 +1,6 @@
 #include "pc/mixer_steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -74,6 +75,7 @@ void StepBuffer::reset(std::int64_t first, double level) {
   stepTable();
   impulses_.fill(0);
   next_ = first;
+  touchedEnd_ = first;
   level_ = level;
 }
 
@@ -87,6 +89,7 @@ void StepBuffer::addStep(double position, double height) {
   const auto& a = table[row];
   const auto& b = table[row + 1];
   const std::int64_t firstSample = static_cast<std::int64_t>(whole) - 15;
+  touchedEnd_ = std::max(touchedEnd_, firstSample + kTaps);
   for (int k = 0; k < kTaps; ++k) {
     const double v = height * (a[k] + t * (b[k] - a[k]));
     const std::int64_t n = firstSample + k;
@@ -99,6 +102,10 @@ void StepBuffer::addStep(double position, double height) {
 }
 
 double StepBuffer::next() {
+  if (next_ >= touchedEnd_) {  // between edges the level stands still
+    ++next_;
+    return level_;
+  }
   double& slot = impulses_[static_cast<std::size_t>(next_) & (kRing - 1)];
   level_ += slot;
   slot = 0;

@@ -29,6 +29,7 @@ class StepBuffer {
   static constexpr int kRing = 1024;  // > one render chunk (256) plus the taps in flight
   std::array<double, kRing> impulses_{};
   std::int64_t next_ = 0;
+  std::int64_t touchedEnd_ = 0;  // samples from here on have no impulse in the ring
   double level_ = 0;
 };
 

@@ -1,0 +1,119 @@
+// Headless speed: 60 s of virtual time with sample output at period 125 (an IRQ 7 handler
+// writing eight slots per period, as the output engine does) and 60 s of capture at period 16
+// from a WAV file (strobe and read per interrupt, as the input engine does), each with and
+// without a 48 kHz WAV being written. Reports virtual seconds per wall second, on one core.
+// Goals: 2,000x without a sink, 300x with one.
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "host/wav.h"
+#include "pc/pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr pc::Nanos kSpan = 60 * pc::kNsPerSecond;
+
+void setPeriod(pc::Pc& pc, std::uint8_t count) {
+  pc.poke(0xEF00, 0x0006, 0x16);
+  pc.poke(0xEF00, 0x0000, count);
+}
+
+// Output engine: eight bytes per IRQ from a 64 KiB buffer of a 500 Hz tone, position wrapping.
+void runOutput(pc::Pc& pc) {
+  const std::uint16_t seg = pc.dos.allocate(0x1000).value;
+  pc::SegmentView buffer(pc.mem, seg);
+  for (std::uint32_t i = 0; i < 0x10000; ++i)
+    buffer[static_cast<std::uint16_t>(i)] =
+        static_cast<std::uint8_t>(static_cast<std::int8_t>(100 * std::sin(2 * std::numbers::pi * 500 * i / 10'000.0)));
+  std::uint16_t position = 0;
+  pc.machine.setVector(0x0F, pc.installHandler("output", [&](pc::Regs&) {
+    for (std::uint16_t i = 0; i < 8; ++i) pc.poke(0xEA00, static_cast<std::uint16_t>(2 * i), buffer[position++]);
+    pc.out(0x20, 0x20);
+  }));
+  setPeriod(pc, 125);
+  pc.out(0x21, 0x7F);
+  const pc::Nanos end = pc.now() + kSpan;
+  while (pc.now() < end) pc.idle();
+}
+
+// Input engine: one byte per IRQ into a 64 KiB buffer, position wrapping.
+void runCapture(pc::Pc& pc) {
+  const std::uint16_t seg = pc.dos.allocate(0x1000).value;
+  pc::SegmentView buffer(pc.mem, seg);
+  std::uint16_t position = 0;
+  pc.machine.setVector(0x0F, pc.installHandler("capture", [&](pc::Regs&) {
+    pc.out(0x20, 0x20);
+    pc.poke(0xEEC0, 0x0000, 0x20);
+    buffer[position++] = static_cast<std::uint8_t>(pc.peek(0xEEC0, 0x1000) ^ 0x80);
+  }));
+  setPeriod(pc, 16);
+  pc.out(0x21, 0x7F);
+  const pc::Nanos end = pc.now() + kSpan;
+  while (pc.now() < end) pc.idle();
+}
+
+void makeInputWav(const fs::path& path) {
+  SF_INFO info{};
+  info.samplerate = 48'000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  std::vector<float> s(48'000 * 61);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * i / 48'000.0));
+  sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size()));
+  sf_close(f);
+}
+
+double timeRun(const char* name, bool withSink, bool capture, const fs::path& dir) {
+  pc::PcConfig config;
+  config.workDir = dir;
+  auto machine = std::make_unique<pc::Pc>(config);
+  std::string error;
+  std::unique_ptr<host::WavWriter> out;
+  std::unique_ptr<host::WavSource> in;
+  if (withSink) {
+    out = host::WavWriter::create((dir / "out.wav").string(), error);
+    machine->board.setAudioSink(out.get());
+  }
+  if (capture) {
+    in = host::WavSource::open((dir / "in.wav").string(), error);
+    machine->board.setAudioSource(in.get());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (capture)
+    runCapture(*machine);
+  else
+    runOutput(*machine);
+  machine->board.setAudioSink(nullptr);
+  if (out) out->finish(error);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double speed = static_cast<double>(kSpan) / pc::kNsPerSecond / wall;
+  std::printf("%-34s %-12s %8.0fx real time  (%.3f s wall for 60 s)\n", name, withSink ? "48 kHz sink" : "no sink", speed, wall);
+  return speed;
+}
+
+}  // namespace
+
+// With an argument (output, output-sink, capture, capture-sink) runs that one alone.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const fs::path dir = fs::temp_directory_path() / ("bench_headless_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  makeInputWav(dir / "in.wav");
+  if (only.empty() || only == "output") timeRun("output, period 125", false, false, dir);
+  if (only.empty() || only == "output-sink") timeRun("output, period 125", true, false, dir);
+  if (only.empty() || only == "capture") timeRun("capture from a WAV, period 16", false, true, dir);
+  if (only.empty() || only == "capture-sink") timeRun("capture from a WAV, period 16", true, true, dir);
+  fs::remove_all(dir);
+  return 0;
+}

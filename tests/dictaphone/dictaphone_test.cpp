@@ -57,7 +57,7 @@ struct DictaphoneRun {
   int code = -1;
   std::map<std::string, Screen> shots;  // "shot:NAME" items of the script
   std::map<std::string, std::string> textDumps;  // "shot:NAME.txt": the screen's text dump
-  Screen during;                        // taken while the run of `duringAt` goes on
+  Screen during;                        // taken at RunSetup::screenAt
   Screen atEnd;
   std::vector<float> audioOut;
   std::uint16_t cursorShape = 0;
@@ -65,10 +65,20 @@ struct DictaphoneRun {
   pc::Nanos endedAt = 0;
 };
 
-// Runs dictaphone in-process with a key script, optionally a WAV at the input (and the board
-// output recorded), a screen taken at `duringAt` of virtual time, and a key pressed at `pressAt`.
-DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = "", std::uint32_t memKb = 560,
-                  pc::Nanos duringAt = -1, pc::Nanos pressAt = -1, pc::Key press = {}) {
+// How one in-process run is set up.
+struct RunSetup {
+  std::string keys{};
+  std::string wavIn{};         // fed to the board's input
+  bool recordOutput = false;   // the board's output into a WAV (always with wavIn)
+  std::uint32_t memKb = 560;   // free DOS memory
+  pc::Nanos screenAt = -1;     // a screen taken at this virtual time
+  pc::Nanos pressAt = -1;      // `press` goes down at this virtual time
+  pc::Key press{};
+  bool noisyMemory = false;    // free memory holds loud leftovers from an earlier program
+};
+
+// Runs dictaphone in-process on a headless machine.
+DictaphoneRun runDictaphone(const RunSetup& setup) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("dictaphone_test_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
   std::filesystem::create_directories(dir);
@@ -76,10 +86,12 @@ DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = 
   {
     pc::PcConfig config;
     config.workDir = dir;
-    config.freeMemoryKb = memKb;
+    config.freeMemoryKb = setup.memKb;
     config.maxVirtualTime = 120 * pc::kNsPerSecond;
     pc::Pc pc(config);
-    auto parsed = host::parseScript(keys);
+    if (setup.noisyMemory)
+      for (std::uint32_t a = 0x10000; a < 0xA0000; ++a) pc.mem.at(a) = (a & 0x40) ? 0x9C : 0x64;  // 78 Hz, +-100
+    auto parsed = host::parseScript(setup.keys);
     EXPECT_EQ(parsed.error, "");
     host::HeadlessHost headless(host::KeyScript(std::move(parsed.items), [&r, &dir](pc::Pc& p, const std::string& f) {
       r.shots[f] = screenOf(p);
@@ -97,16 +109,18 @@ DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = 
     std::unique_ptr<host::WavSource> source;
     std::unique_ptr<host::WavWriter> sink;
     const std::string outPath = (dir / "out.wav").string();
-    if (!wavIn.empty()) {
-      source = host::WavSource::open(wavIn, error);
+    if (!setup.wavIn.empty()) {
+      source = host::WavSource::open(setup.wavIn, error);
       EXPECT_TRUE(source) << error;
+      pc.board.setAudioSource(source.get());
+    }
+    if (setup.recordOutput || !setup.wavIn.empty()) {
       sink = host::WavWriter::create(outPath, error);
       EXPECT_TRUE(sink) << error;
-      pc.board.setAudioSource(source.get());
       pc.board.setAudioSink(sink.get());
     }
-    if (duringAt >= 0) pc.machine.schedule(duringAt, [&] { r.during = screenOf(pc); });
-    if (pressAt >= 0) pc.machine.schedule(pressAt, [&] { pc.keyboard.press(press); });
+    if (setup.screenAt >= 0) pc.machine.schedule(setup.screenAt, [&] { r.during = screenOf(pc); });
+    if (setup.pressAt >= 0) pc.machine.schedule(setup.pressAt, [&] { pc.keyboard.press(setup.press); });
     const std::vector<std::string> args;
     try {
       r.code = host::runOnMachine(pc, dictaphoneMain, args);
@@ -121,8 +135,9 @@ DictaphoneRun runDictaphone(const std::string& keys, const std::string& wavIn = 
     pc.board.setAudioSink(nullptr);
     pc.board.setAudioSource(nullptr);
     pc.setHost(nullptr);
+    const bool recorded = sink != nullptr;
     sink.reset();
-    if (!wavIn.empty()) r.audioOut = boardtest::readWav(outPath);
+    if (recorded || !setup.wavIn.empty()) r.audioOut = boardtest::readWav(outPath);
   }
   std::filesystem::remove_all(dir);
   return r;
@@ -149,7 +164,7 @@ void expectMenuScreen(const Screen& s) {
 }
 
 TEST(Dictaphone, MenuScreenAndRateKeysThatChangeNothingOnIt) {
-  const DictaphoneRun r = runDictaphone("shot:start.txt Alt+E shot:e Alt+P shot:p x shot:x");
+  const DictaphoneRun r = runDictaphone({.keys = "shot:start.txt Alt+E shot:e Alt+P shot:p x shot:x"});
   EXPECT_EQ(r.code, 1000);  // the script is spent while the menu waits for a key
   ASSERT_EQ(r.shots.size(), 4u);
   expectMenuScreen(r.shots.at("start.txt"));
@@ -167,7 +182,7 @@ TEST(Dictaphone, MenuScreenAndRateKeysThatChangeNothingOnIt) {
 }
 
 TEST(Dictaphone, EscapeLeavesAClearScreenTheCursorBackAndRtsOff) {
-  const DictaphoneRun r = runDictaphone("F2 Esc");
+  const DictaphoneRun r = runDictaphone({.keys = "F2 Esc"});
   EXPECT_EQ(r.code, 0);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.atEnd.row(row), "") << row;
   EXPECT_EQ(r.cursorShape, 0x0107);  // start line 1, end line 7
@@ -175,21 +190,30 @@ TEST(Dictaphone, EscapeLeavesAClearScreenTheCursorBackAndRtsOff) {
 }
 
 TEST(Dictaphone, ABufferThatCannotBeHadIsReportedAndEndsWithCodeOne) {
-  const DictaphoneRun r = runDictaphone("Esc", "", 48);  // 48 KiB free: no room for 65,520 bytes
+  const DictaphoneRun r = runDictaphone({.keys = "Esc", .memKb = 48});  // no room for 65,520 bytes
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.atEnd.row(1), "МАЛО ПАМЯТИ: для записи нужно 65520 байт");
 }
 
 TEST(Dictaphone, AKeyPressedDuringARecordingIsServedAfterIt) {
   // Esc goes down one second into the 6.7 s recording; the program leaves once it is done.
-  const DictaphoneRun r = runDictaphone("F1", "", 560, -1, 1 * pc::kNsPerSecond, *pc::keyByName("Esc"));
+  const DictaphoneRun r = runDictaphone({.keys = "F1", .pressAt = 1 * pc::kNsPerSecond, .press = *pc::keyByName("Esc")});
   EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(r.rtsAtEnd);
   EXPECT_GT(r.endedAt, static_cast<pc::Nanos>(65520 * 16 * 6400.0));  // the recording ran to its end
 }
 
+TEST(Dictaphone, PlayingBeforeTheFirstRecordingIsSilentWhateverTheMemoryHeld) {
+  const DictaphoneRun r = runDictaphone({.keys = "F2", .recordOutput = true, .noisyMemory = true});
+  EXPECT_EQ(r.code, 1000);
+  ASSERT_GT(r.audioOut.size(), 48000u * 6);  // the 6.55 s of the playback went by
+  float peak = 0;
+  for (float v : r.audioOut) peak = std::max(peak, std::abs(v));
+  EXPECT_LT(peak, 0.001f);
+}
+
 struct RatePair {
-  std::string keys;
+  std::string keys{};
   int inputPeriod, outputPeriod;
 };
 
@@ -209,7 +233,7 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
   const double playS = 65520 / 8.0 * p.outputPeriod * 6.4e-6;
   // The screen is taken halfway through the playback.
   const auto during = static_cast<pc::Nanos>((recordS + playS / 2) * 1e9);
-  const DictaphoneRun r = runDictaphone(p.keys + " F1 F2", wavIn, 560, during);
+  const DictaphoneRun r = runDictaphone({.keys = p.keys + " F1 F2", .wavIn = wavIn, .screenAt = during});
   std::filesystem::remove(wavIn);
   EXPECT_EQ(r.code, 1000);
 

@@ -21,16 +21,17 @@ CellPattern patternOf(const Glyph8& g) {
 }
 
 // Order in which codes sharing a glyph are preferred: printable ASCII, the Cyrillic letters,
-// box drawing and the rest of the upper half, then the control-code pictures.
+// box drawing, the control-code pictures (so F6h and F7h read as the arrows 1Ah and 1Bh they
+// show), then the rest of the upper half.
 std::vector<std::uint8_t> preferenceOrder() {
   std::vector<std::uint8_t> order;
   for (int c = 0x20; c <= 0x7E; ++c) order.push_back(static_cast<std::uint8_t>(c));
   for (int c = 0x80; c <= 0xAF; ++c) order.push_back(static_cast<std::uint8_t>(c));
   for (int c = 0xE0; c <= 0xF1; ++c) order.push_back(static_cast<std::uint8_t>(c));
   for (int c = 0xB0; c <= 0xDF; ++c) order.push_back(static_cast<std::uint8_t>(c));
-  for (int c = 0xF2; c <= 0xFF; ++c) order.push_back(static_cast<std::uint8_t>(c));
   for (int c = 0x01; c <= 0x1F; ++c) order.push_back(static_cast<std::uint8_t>(c));
   order.push_back(0x7F);
+  for (int c = 0xF2; c <= 0xFF; ++c) order.push_back(static_cast<std::uint8_t>(c));
   order.push_back(0x00);
   return order;
 }
@@ -93,7 +94,8 @@ std::string screenText(const Video& video) {
     for (int col = 0; col < cols; ++col) {
       int code;
       if (!video.graphics()) {
-        code = video.textCell(col, row) & 0xFF;
+        // The byte's glyph, read as any other cell would read: F6h shows as an arrow.
+        code = codesOfPattern(patternOf(kFont8x8[video.textCell(col, row) & 0xFF])).front();
         if (code == 0x00 || code == 0xFF) code = 0x20;
       } else {
         code = matchCell(video, col, row);

@@ -36,8 +36,8 @@ std::string_view trimmed(const std::string& s) {
 
 // Numbers are typed on the current text position; anything that is not a whole number (or an
 // empty line) is reported to the caller, which refuses it as it refuses a number out of range.
-bool readInteger(Wavelab& w, long& value) {
-  const std::string line = readLine(w, 10);
+bool readInteger(Wavelab& w, long& value, std::size_t maxLen) {
+  const std::string line = readLine(w, maxLen);
   const std::string_view text = trimmed(line);
   if (text.empty()) return false;
   const char* begin = text.data();

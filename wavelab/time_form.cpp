@@ -41,7 +41,8 @@ void refuse(Wavelab& w, std::string_view message) {
 
 void readPageNumber(Wavelab& w) {
   long page = 0;
-  if (readInteger(w, page) && page >= 1 && page <= kPageCount) {
+  // Typed into the page-number field at (2, 24): three digits fit before the frame.
+  if (readInteger(w, page, 3) && page >= 1 && page <= kPageCount) {
     w.PageNumber = static_cast<std::int16_t>(page);
     w.WindowStart = static_cast<std::int16_t>((w.PageNumber - 1) * kPageSamples);
   } else {

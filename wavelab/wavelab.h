@@ -129,8 +129,9 @@ int menuSelect(Wavelab& w, int s, int x, int y, int f, int n, int e);
 void showStatus(Wavelab& w, std::string_view cp866Text);
 // Line input on the current text position (CP866 bytes), at most maxLen characters.
 std::string readLine(Wavelab& w, std::size_t maxLen);
-// Integer / real typed on the current position; false when the text is not a number.
-bool readInteger(Wavelab& w, long& value);
+// Integer / real typed on the current position (at most maxLen characters echoed); false when
+// the text is not a number.
+bool readInteger(Wavelab& w, long& value, std::size_t maxLen = 10);
 bool readReal(Wavelab& w, double& value);
 // Text at a (column, row) cell, 1-based, CP866 bytes; the cursor stays behind it.
 void writeAt(Wavelab& w, int column, int row, std::string_view cp866Text);

@@ -4,6 +4,7 @@
 #include "pc/audio.h"
 #include "wavelab/board_state.h"
 #include "wavelab/screen.h"
+#include "host/runner.h"
 #include "wavelab_fixture.h"
 
 namespace {
@@ -85,7 +86,9 @@ TEST_F(MainMenuTest, EqualsPlaysOnlyAMarkedStretch) {
     EXPECT_EQ(readCommandCode(*w), '=');
     const bool running = (pc.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0;
     EXPECT_EQ(running, c.plays) << c.count << " " << c.p1 << " " << c.p2;
-    if (c.plays) EXPECT_EQ(w->board->output.remaining, 200 + 16);
+    if (c.plays) {
+      EXPECT_EQ(w->board->output.remaining, 200 + 16);
+    }
     while ((pc.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0) pc.idle();
     EXPECT_EQ(pc.in(board::kPicMaskPort), c.plays ? 0x80 : 0xBC | 0x80);
   }
@@ -103,6 +106,28 @@ TEST_F(MainMenuTest, SlashRepeatsUntilAKeyIsWaiting) {
   EXPECT_GE(ms, 300);
   EXPECT_LT(ms, 300 + 2 * 82);
   EXPECT_EQ(readKeyChar(*w), 'x');
+}
+
+}  // namespace
+
+namespace {
+
+// Without the 96 KB of the two arrays the program says so on the text screen and ends before
+// graphics mode, with exit code 1.
+TEST(WavelabStartUp, ShortMemoryEndsBeforeGraphicsWithAMessage) {
+  pc::PcConfig config;
+  config.workDir = std::filesystem::temp_directory_path();
+  config.speechDriver = false;
+  config.freeMemoryKb = 64;
+  pc::Pc pc(config);
+  host::HeadlessHost host(host::KeyScript({}, host::writeShot));
+  pc.setHost(&host);
+  const std::vector<std::string> args;
+  EXPECT_EQ(host::runOnMachine(pc, wavelabMain, args), 1);
+  EXPECT_EQ(pc.video.mode(), 3);
+  std::string row1;
+  for (int c = 0; c < 80; ++c) row1 += static_cast<char>(pc.mem.at(0xB800, static_cast<std::uint16_t>(2 * c)));
+  EXPECT_NE(row1.find("\x8D\xA5\xA4\xAE\xE1\xE2\xA0\xE2\xAE\xE7\xAD\xAE"), std::string::npos) << row1;  // "Недостаточно"
 }
 
 }  // namespace

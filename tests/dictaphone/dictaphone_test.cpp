@@ -57,7 +57,7 @@ struct DictaphoneRun {
   int code = -1;
   std::map<std::string, Screen> shots;  // "shot:NAME" items of the script
   std::map<std::string, std::string> textDumps;  // "shot:NAME.txt": the screen's text dump
-  Screen during;                        // taken at RunSetup::screenAt
+  std::vector<Screen> screens;          // taken at RunSetup::screensAt
   Screen atEnd;
   std::vector<float> audioOut;
   std::uint16_t cursorShape = 0;
@@ -71,7 +71,7 @@ struct RunSetup {
   std::string wavIn{};         // fed to the board's input
   bool recordOutput = false;   // the board's output into a WAV (always with wavIn)
   std::uint32_t memKb = 560;   // free DOS memory
-  pc::Nanos screenAt = -1;     // a screen taken at this virtual time
+  std::vector<pc::Nanos> screensAt{};  // screens taken at these virtual times
   pc::Nanos pressAt = -1;      // `press` goes down at this virtual time
   pc::Key press{};
   bool noisyMemory = false;    // free memory holds loud leftovers from an earlier program
@@ -119,7 +119,7 @@ DictaphoneRun runDictaphone(const RunSetup& setup) {
       EXPECT_TRUE(sink) << error;
       pc.board.setAudioSink(sink.get());
     }
-    if (setup.screenAt >= 0) pc.machine.schedule(setup.screenAt, [&] { r.during = screenOf(pc); });
+    for (const pc::Nanos t : setup.screensAt) pc.machine.schedule(t, [&] { r.screens.push_back(screenOf(pc)); });
     if (setup.pressAt >= 0) pc.machine.schedule(setup.pressAt, [&] { pc.keyboard.press(setup.press); });
     const std::vector<std::string> args;
     try {
@@ -231,14 +231,20 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
 
   const double recordS = 65520 * p.inputPeriod * 6.4e-6;
   const double playS = 65520 / 8.0 * p.outputPeriod * 6.4e-6;
-  // The screen is taken halfway through the playback.
-  const auto during = static_cast<pc::Nanos>((recordS + playS / 2) * 1e9);
-  const DictaphoneRun r = runDictaphone({.keys = p.keys + " F1 F2", .wavIn = wavIn, .screenAt = during});
+  // Screens halfway through the recording and halfway through the playback.
+  const auto recording = static_cast<pc::Nanos>(recordS / 2 * 1e9);
+  const auto playing = static_cast<pc::Nanos>((recordS + playS / 2) * 1e9);
+  const DictaphoneRun r = runDictaphone({.keys = p.keys + " F1 F2", .wavIn = wavIn, .screensAt = {recording, playing}});
   std::filesystem::remove(wavIn);
   EXPECT_EQ(r.code, 1000);
 
-  EXPECT_EQ(r.during.row(7), std::string(49, ' ') + "        ВОСПРОИЗВЕДЕНИЕ.");
-  EXPECT_EQ(r.during.attr(58, 7), 0x0A);
+  ASSERT_EQ(r.screens.size(), 2u);
+  // Column 50, row 3 of the work window (screen row 7), in light green; the menu stays.
+  EXPECT_EQ(r.screens[0].row(7), std::string(49, ' ') + "        ВВОД СИГНАЛА.");
+  EXPECT_EQ(r.screens[1].row(7), std::string(49, ' ') + "        ВОСПРОИЗВЕДЕНИЕ.");
+  EXPECT_EQ(r.screens[0].attr(58, 7), 0x0A);
+  EXPECT_EQ(r.screens[1].attr(58, 7), 0x0A);
+  EXPECT_EQ(r.screens[1].row(10), kMenu[1]);
   expectMenuScreen(r.atEnd);  // the status text is gone with the redrawn menu
 
   // Where the board's output holds sound: the playback, 65,520 samples long.

@@ -63,8 +63,8 @@ void EndOfInterrupt(pc::Pc& pc);
 // wavelab at start: mask BCh; InitTimerChip0 (wavelab order); serial CEh, 25h.
 void SetUpWavelab(pc::Pc& pc);
 // phonbase at start: StopToneGenerators first (before graphics), later SetUpPhonbase, which is
-// ResetBoard with the output period (250 with "/e", else 125). Before each run: phonbaseRunTimer
-// with phonbasePeriods(eOption).input or .output.
+// ResetBoard with the output period (250 with "/e", else 125). Before each capture:
+// phonbaseRunTimer with phonbasePeriods(eOption).input; PlayBuffer sets the output period itself.
 PeriodPair phonbasePeriods(bool eOption);
 void SetUpPhonbase(pc::Pc& pc, bool eOption);
 // Before a phonbase output or capture: InitTimerChip0 (phonbase order) with the run's period.

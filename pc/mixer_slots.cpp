@@ -28,10 +28,9 @@ float SlotStream::sampleValue(std::int64_t index) const {
 
 void SlotStream::block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples) {
   if (resampler_ && spacingNs != spacingNs_) {
-    // What came before goes out at its own rate; the new rate starts a new run.
+    // What came before goes out at its own rate.
     flushRun();
     process();
-    runLength_ = 0;
   }
   block_ = samples;
   spacingNs_ = spacingNs;
@@ -56,13 +55,33 @@ void SlotStream::applyRate() {
   num_ = static_cast<std::uint32_t>(num);
   den_ = static_cast<std::uint32_t>(den);
   const auto inRate = static_cast<spx_uint32_t>(std::max<Nanos>(1, 1'000'000'000 / spacingNs_));
-  if (!resampler_) {
+  const bool fresh = resampler_ == nullptr;
+  if (fresh) {
     int err = 0;
     resampler_ = speex_resampler_init_frac(1, num_, den_, inRate, kHostRateHz, kQuality, &err);
+    if (!resampler_) return;
   } else {
     speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, kHostRateHz);
   }
-  filterLength_ = resampler_ ? 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_)) : 0;
+  filterLength_ = 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_));
+  if (fresh) return;
+  // A new rate starts the filter afresh, its history filled with the last sample at the new
+  // rate; what that makes is dropped. The resampler's delay is then that of the new rate from
+  // here on, and its output count follows virtual time again (kept across the change as it
+  // is, the history would stand for a different stretch of time and shift the stream).
+  speex_resampler_reset_mem(resampler_);
+  std::vector<float> history(filterLength_ + 1, runValue_);
+  float scratch[1024];
+  std::size_t done = 0;
+  while (done < history.size()) {
+    spx_uint32_t inLen = static_cast<spx_uint32_t>(history.size() - done);
+    spx_uint32_t outLen = sizeof scratch / sizeof scratch[0];
+    speex_resampler_process_float(resampler_, 0, history.data() + done, &inLen, scratch, &outLen);
+    done += inLen;
+    if (inLen == 0 && outLen == 0) break;
+  }
+  runLength_ = filterLength_ + 1;
+  runSkipped_ = 0;
 }
 
 void SlotStream::begin(Nanos t) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "measure.h"
 #include "pc/mixer.h"
@@ -79,6 +80,44 @@ TEST(BoardAnalogue, SlotsSoundInTheNextPeriod) {
   std::size_t rise = 0;
   while (rise < sink.samples.size() && sink.samples[rise] < 0.3f) ++rise;  // half of 100/128 * 0.75
   EXPECT_NEAR(rise * 1e6 / pc::kHostRateHz, expectedUs, 60);
+}
+
+// Bursts between long silences, with a stretch at period 16 in between (as a capture does):
+// every burst comes out one period plus the resampler's latency after the IRQ that wrote it,
+// however long the stream was silent (and the resampler bypassed) before.
+TEST(BoardAnalogue, BurstsKeepTheirTimeAcrossSilenceAndRateChanges) {
+  pc::Pc pc;
+  KeepSink sink;
+  pc.board.setAudioSink(&sink);
+  std::vector<pc::Nanos> burstAt;
+  int period = 0;
+  pc.machine.setVector(0x0F, pc.installHandler("bursts", [&](pc::Regs&) {
+    const int phase = period++ % 400;
+    if (phase == 0) burstAt.push_back(pc.now());
+    const std::uint8_t v = phase < 4 ? 100 : 0;
+    for (std::uint16_t i = 0; i < 8; ++i) pc.poke(0xEA00, static_cast<std::uint16_t>(2 * i), v);
+    pc.out(0x20, 0x20);
+  }));
+  pc.out(0x21, 0x7F);
+  timerWrite(pc, 0, 3, 0x16);
+  timerWrite(pc, 0, 0, 125);
+  pc.wait(700 * pc::kNsPerMs);
+  const pc::Nanos latency = pc.board.slotLatencyNs();
+  std::vector<pc::Nanos> expected;
+  for (pc::Nanos t : burstAt) expected.push_back(t + 800'000 + latency);
+  timerWrite(pc, 0, 0, 16);  // a while at period 16, slots silent
+  pc.wait(300 * pc::kNsPerMs);
+  burstAt.clear();
+  period = 1;
+  timerWrite(pc, 0, 0, 125);
+  pc.wait(1'400 * pc::kNsPerMs);
+  for (pc::Nanos t : burstAt) expected.push_back(t + 800'000 + latency);
+  ASSERT_EQ(expected.size(), 7u);
+  for (pc::Nanos at : expected) {
+    auto n = static_cast<std::size_t>((at - 200'000) * pc::kHostRateHz / pc::kNsPerSecond);
+    while (n < sink.samples.size() && sink.samples[n] < 0.3f) ++n;
+    EXPECT_NEAR(static_cast<double>(n) * 1e9 / pc::kHostRateHz, static_cast<double>(at), 60'000) << at;
+  }
 }
 
 // The six generators at count 5682 (2.5 MHz / 5682 = 439.99 Hz), each alone; count 2 and a

@@ -62,6 +62,7 @@ void startUp(Drumkit& d) {
 }
 
 void dispatchKey(Drumkit& d, int code) {
+  d.graph.setViewPort(0, 0, 319, 199, true);  // every command starts from the full screen
   switch (code) {
     case key::Right:
     case key::Left:
@@ -101,9 +102,7 @@ void dispatchKey(Drumkit& d, int code) {
 
 void commandLoop(Drumkit& d) {
   while (d.running) {
-    const int code = readCommandKey(d);
-    d.graph.setViewPort(0, 0, 319, 199, true);
-    dispatchKey(d, code);
+    dispatchKey(d, readCommandKey(d));
   }
 }
 

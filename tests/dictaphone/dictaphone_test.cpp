@@ -217,6 +217,10 @@ struct RatePair {
   int inputPeriod, outputPeriod;
 };
 
+void PrintTo(const RatePair& p, std::ostream* os) {
+  *os << "periods " << p.inputPeriod << "/" << p.outputPeriod;
+}
+
 class DictaphoneRates : public ::testing::TestWithParam<RatePair> {};
 
 TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {

@@ -1,4 +1,5 @@
 // Video memory to RGB: what the monitor shows of each mode.
+#include <array>
 #include <cstring>
 
 #include "pc/font.h"
@@ -12,6 +13,22 @@ namespace {
 // cursor every 8.
 constexpr Nanos kFrameNs = kNsPerSecond / 60;
 bool blinkOn(Nanos now, int frames) { return ((now / kFrameNs) / frames) % 2 == 0; }
+
+// The eight bits of a byte spread to eight bytes, leftmost pixel (bit 7) in byte 0, so that
+// four planes combine into eight colour indices with three shifts and ORs.
+struct BitSpread {
+  std::array<std::uint64_t, 256> of{};
+  BitSpread() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i)
+        if (b & (0x80 >> i)) of[static_cast<std::size_t>(b)] |= std::uint64_t{1} << (8 * i);
+  }
+};
+const BitSpread kSpread;
+
+void put8(std::uint32_t* out, std::uint64_t indices, const std::uint32_t* colors) {
+  for (int i = 0; i < 8; ++i) out[i] = colors[(indices >> (8 * i)) & 0xFF];
+}
 }  // namespace
 
 void Video::render(Frame& frame) const {
@@ -63,10 +80,7 @@ void Video::renderCga(Frame& frame) const {
     const std::uint32_t colors[2] = {kCgaColors[0], kCgaColors[select & 15]};
     for (int y = 0; y < 200; ++y) {
       const std::uint8_t* line = m + cgaOffset(y, 0);
-      for (int b = 0; b < kBytesPerLine; ++b) {
-        const std::uint8_t v = line[b];
-        for (int i = 0; i < 8; ++i) *out++ = colors[(v >> (7 - i)) & 1];
-      }
+      for (int b = 0; b < kBytesPerLine; ++b, out += 8) put8(out, kSpread.of[line[b]], colors);
     }
     return;
   }
@@ -103,10 +117,10 @@ void Video::renderEga(Frame& frame) const {
   const std::uint8_t* planes[4];
   for (int p = 0; p < 4; ++p) planes[p] = egaPlanes_.data() + static_cast<std::size_t>(p) * kEgaPlaneBytes;
   std::uint32_t* out = frame.pixels.data();
-  for (std::size_t off = 0; off < kEgaPlaneBytes; ++off) {
-    const std::uint8_t b0 = planes[0][off], b1 = planes[1][off], b2 = planes[2][off], b3 = planes[3][off];
-    for (int i = 7; i >= 0; --i)
-      *out++ = colors[((b0 >> i) & 1) | (((b1 >> i) & 1) << 1) | (((b2 >> i) & 1) << 2) | (((b3 >> i) & 1) << 3)];
+  for (std::size_t off = 0; off < kEgaPlaneBytes; ++off, out += 8) {
+    const std::uint64_t indices = kSpread.of[planes[0][off]] | (kSpread.of[planes[1][off]] << 1) |
+                                  (kSpread.of[planes[2][off]] << 2) | (kSpread.of[planes[3][off]] << 3);
+    put8(out, indices, colors);
   }
 }
 

@@ -108,27 +108,53 @@ std::vector<double> snare(std::size_t n, double toneHz, double toneTauS, double 
   return out;
 }
 
-// Metal: many inharmonic partials with decays that shorten as they rise, and high noise.
-std::vector<double> cymbal(std::size_t n, const std::vector<double>& partialsHz, double tauS, double noiseLevel,
-                           double noiseTauS, double highPassHz, std::uint32_t seed) {
+// Metal: many inharmonic partials scattered over a band, each with its own decay (the higher,
+// the shorter), over a wash of high-passed noise.
+struct Metal {
+  int partials;
+  double lowHz, highHz;
+  double partialLevel, tauS;  // tau of the lowest partial; the highest decays in half of it
+  double noiseLevel, noiseTauS, highPassHz;
+};
+
+std::vector<double> cymbal(std::size_t n, const Metal& m, std::uint32_t seed) {
   std::vector<double> out(n);
   Noise noise{seed};
-  Biquad hp1 = Biquad::highPass(highPassHz, 0.7);
-  Biquad hp2 = Biquad::highPass(highPassHz, 0.7);
-  std::vector<double> phase(partialsHz.size());
-  for (std::size_t k = 0; k < phase.size(); ++k) phase[k] = noise.next() * std::numbers::pi;
+  Biquad hp1 = Biquad::highPass(m.highPassHz, 0.7);
+  Biquad hp2 = Biquad::highPass(m.highPassHz, 0.7);
+  struct Partial {
+    double hz, level, tauS, phase;
+  };
+  std::vector<Partial> partials;
+  for (int k = 0; k < m.partials; ++k) {
+    const double where = (k + 0.5 + 0.45 * noise.next()) / m.partials;  // jittered, low to high
+    const double hz = m.lowHz * std::pow(m.highHz / m.lowHz, where);
+    partials.push_back({hz, (0.6 + 0.4 * noise.next()) / std::sqrt(static_cast<double>(m.partials)),
+                        m.tauS * (1.0 - 0.5 * where) * (0.8 + 0.2 * noise.next()), noise.next() * std::numbers::pi});
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRateHz;
     double s = 0;
-    for (std::size_t k = 0; k < partialsHz.size(); ++k) {
-      phase[k] += kTwoPi * partialsHz[k] / kRateHz;
-      const double partialTau = tauS * (1.0 - 0.5 * static_cast<double>(k) / static_cast<double>(partialsHz.size()));
-      s += decay(t, partialTau) * std::sin(phase[k]) / std::sqrt(static_cast<double>(partialsHz.size()));
+    for (auto& p : partials) {
+      p.phase += kTwoPi * p.hz / kRateHz;
+      s += p.level * decay(t, p.tauS) * std::sin(p.phase);
     }
-    s += noiseLevel * decay(t, noiseTauS) * hp2.run(hp1.run(noise.next()));
+    s *= m.partialLevel;
+    s += m.noiseLevel * decay(t, m.noiseTauS) * hp2.run(hp1.run(noise.next()));
     out[i] = s;
   }
   return out;
+}
+
+// The ride's ping: the bell's few strong partials, gone in a tenth of a second.
+std::vector<double> ride(std::size_t n) {
+  std::vector<double> wash = cymbal(n, {40, 380, 4800, 1.0, 0.55, 0.9, 0.35, 2500}, 0xA11CE);
+  const double bell[] = {2490, 3130, 3870};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRateHz;
+    for (double hz : bell) wash[i] += 0.35 * decay(t, 0.09) * std::sin(kTwoPi * hz * t);
+  }
+  return wash;
 }
 
 // Hand claps: three short bursts of band-passed noise 9 ms apart, then the room's tail.
@@ -150,14 +176,12 @@ std::vector<double> claps(std::size_t n, std::uint32_t seed) {
 
 std::vector<double> voice(char letter, std::size_t n) {
   switch (letter) {
-    case 'A':  // ride cymbal: a bright ping over a long shimmering wash
-      return cymbal(n, {415, 587, 733, 929, 1187, 1395, 1622, 1971, 2219, 2523, 2893, 3310, 3602, 3917, 4280},
-                    0.55, 0.9, 0.30, 3200, 0xA11CE);
+    case 'A': return ride(n);  // a bright ping over a long shimmering wash
     case 'B': return claps(n, 0xC1A95);
     case 'C':  // closed hi-hat
-      return cymbal(n, {3150, 3465, 3790, 4120, 4470}, 0.011, 1.6, 0.014, 3000, 0xC105ED);
+      return cymbal(n, {16, 2800, 4800, 0.7, 0.012, 1.6, 0.013, 3000}, 0xC105ED);
     case 'D':  // open hi-hat
-      return cymbal(n, {3150, 3465, 3790, 4120, 4470}, 0.16, 1.6, 0.13, 3000, 0x09E4);
+      return cymbal(n, {16, 2800, 4800, 0.7, 0.17, 1.6, 0.14, 3000}, 0x09E4);
     case 'E':  // bongos: high, short, a touch of slap
       return membrane({560, 520, 0.01, {{1, 1, 0.020}, {1.52, 0.35, 0.010}}, 0.5, 0.0015}, n, 0xB0E);
     case 'F': return membrane({430, 395, 0.01, {{1, 1, 0.022}, {1.52, 0.35, 0.011}}, 0.5, 0.0015}, n, 0xB0F);

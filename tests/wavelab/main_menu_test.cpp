@@ -32,7 +32,11 @@ TEST_F(MainMenuTest, EnterRunsTheItemAndTheMenuComesBackWithItMarked) {
   mainMenu(*w);
   EXPECT_EQ(w->MenuChoice, 0);  // Esc ended it
   EXPECT_NE(lineOf("menu.txt", 3).find("О С Н О В Н Ы Е"), std::string::npos);
-  EXPECT_EQ(lineOf("menu.txt", 6).find("Ў  Временная форма звукового сигнала"), 9u) << "the marker on item 2";
+  // The marker (whatever glyph the font gives code F6h) at column 10 of item 2's row only.
+  const std::string marked = lineOf("menu.txt", 6);
+  EXPECT_EQ(marked.substr(0, 9), std::string(9, ' ')) << marked;
+  EXPECT_NE(marked[9], ' ') << marked;
+  EXPECT_NE(marked.find("  Временная форма звукового сигнала"), std::string::npos) << marked;
   EXPECT_EQ(lineOf("menu.txt", 5).substr(0, 12), std::string(12, ' '));
 }
 

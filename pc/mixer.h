@@ -6,8 +6,10 @@
 // is attached nothing is rendered at all; changes are only noted.
 //
 // Levels (full scale of the sink is +-1.0):
-//   slots        sample / 128 * 0.75: a full-scale square wave through the slots peaks near
-//                0.85 (its ringing at the resampler's cut-off adds about 9 %), below clipping
+//   slots        sample / 128 * 0.7: a full-scale square wave through the slots peaks at
+//                about 0.9, below clipping (worst at 625 Hz, where the band-limited square of
+//                16 samples overshoots its level by 29 %; slower squares by about 9 %, plus
+//                the DC-blocking stage's tilt)
 //   tone         +-0.1 for each of the six generators
 //   loudspeaker  +-0.25
 // The sum is clipped to +-1.0 after the DC-blocking stage (a one-pole high-pass at 5 Hz, time
@@ -28,7 +30,7 @@ namespace pc {
 class Mixer {
  public:
   static constexpr int kToneGenerators = 6;
-  static constexpr double kSlotGain = 0.75;
+  static constexpr double kSlotGain = 0.7;
   static constexpr double kToneAmplitude = 0.1;
   static constexpr double kSpeakerAmplitude = 0.25;
   static constexpr double kDcBlockHz = 5.0;

@@ -14,6 +14,8 @@ constexpr std::size_t kInputChunk = 256;
 // Room for what one held sample makes at the slowest period (65,536 counts: 19 samples a
 // second, 2,517 host samples each) and for a skipped group at period 16 (384).
 constexpr std::size_t kFifoSize = 65'536;
+// Streams of 10 kHz and less (period 125 and more: 100 us between samples) are doubled.
+constexpr Nanos kDoublingSpacingNs = 100'000;
 }  // namespace
 
 SlotStream::SlotStream() { input_.reserve(kInputChunk); }
@@ -43,8 +45,10 @@ void SlotStream::applyRate() {
   rateSpacingNs_ = spacingNs_;
   // Input rate / output rate = 1e9 / (spacing * 48,000), reduced so both fit 32 bits (for
   // spacing = count * 800 ns: 625 / (24 * count), reduced further where count allows).
+  doubled_ = spacingNs_ >= kDoublingSpacingNs;
+  const int outRate = doubled_ ? kHostRateHz / 2 : kHostRateHz;
   std::uint64_t num = 1'000'000'000ull;
-  std::uint64_t den = static_cast<std::uint64_t>(spacingNs_) * kHostRateHz;
+  std::uint64_t den = static_cast<std::uint64_t>(spacingNs_) * static_cast<std::uint64_t>(outRate);
   const std::uint64_t g = std::gcd(num, den);
   num /= g;
   den /= g;
@@ -58,12 +62,13 @@ void SlotStream::applyRate() {
   const bool fresh = resampler_ == nullptr;
   if (fresh) {
     int err = 0;
-    resampler_ = speex_resampler_init_frac(1, num_, den_, inRate, kHostRateHz, kQuality, &err);
+    resampler_ = speex_resampler_init_frac(1, num_, den_, inRate, static_cast<spx_uint32_t>(outRate), kQuality, &err);
     if (!resampler_) return;
   } else {
-    speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, kHostRateHz);
+    speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, static_cast<spx_uint32_t>(outRate));
   }
   filterLength_ = 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_));
+  doubler_.fill(runValue_);
   if (fresh) return;
   // A new rate starts the filter afresh, its history filled with the last sample at the new
   // rate; what that makes is dropped. The resampler's delay is then that of the new rate from
@@ -95,6 +100,7 @@ void SlotStream::begin(Nanos t) {
   runValue_ = 0;
   runLength_ = filterLength_ + 1;  // the filter starts full of zeros
   runSkipped_ = 0;
+  doubler_.fill(0);
   // Start on the sample grid of the current block.
   if (nextAt_ < t) {
     const std::int64_t behind = (t - nextAt_ + spacingNs_ - 1) / spacingNs_;
@@ -103,18 +109,29 @@ void SlotStream::begin(Nanos t) {
   }
 }
 
+void SlotStream::store(float v) {
+  if (owed_ > 0) {
+    --owed_;
+    return;
+  }
+  if (fifoCount_ == kFifoSize) {  // never with the render chunks in use: drop the oldest
+    fifoHead_ = (fifoHead_ + 1) % kFifoSize;
+    --fifoCount_;
+  }
+  fifo_[(fifoHead_ + fifoCount_) % kFifoSize] = v;
+  ++fifoCount_;
+}
+
 void SlotStream::emit(float v, std::size_t count) {
+  if (!doubled_) {
+    for (std::size_t i = 0; i < count; ++i) store(v);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
-    if (owed_ > 0) {
-      --owed_;
-      continue;
-    }
-    if (fifoCount_ == kFifoSize) {  // never with the render chunks in use: drop the oldest
-      fifoHead_ = (fifoHead_ + 1) % kFifoSize;
-      --fifoCount_;
-    }
-    fifo_[(fifoHead_ + fifoCount_) % kFifoSize] = v;
-    ++fifoCount_;
+    float a, b;
+    doubler_.push(v, a, b);
+    store(a);
+    store(b);
   }
 }
 
@@ -195,7 +212,8 @@ float SlotStream::pop() {
 
 Nanos SlotStream::latencyNs() const {
   if (!resampler_) return 0;
-  return static_cast<Nanos>(speex_resampler_get_input_latency(resampler_)) * spacingNs_;
+  const Nanos doubling = doubled_ ? HalfBandDoubler::kDelay * 2 * kNsPerSecond / kHostRateHz : 0;
+  return static_cast<Nanos>(speex_resampler_get_input_latency(resampler_)) * spacingNs_ + doubling;
 }
 
 }  // namespace pc

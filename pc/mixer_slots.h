@@ -6,6 +6,11 @@
 // resampler's latency. When the period counter stops, the converter holds its last sample:
 // the stream goes on at the last rate with that value.
 //
+// At periods of 125 and more (10 kHz and less, the output rates) the resampler makes 24 kHz
+// and a half-band filter doubles that to 48 kHz: the slot stream has nothing above 5 kHz, so
+// the doubling's images start at 19 kHz where its filter is short, and the resampler, the
+// costly part, makes half as many samples. Faster streams go to 48 kHz directly.
+//
 // A long run of one value (silence, a held level, the slots during a capture) bypasses the
 // resampler: once its filter holds nothing but that value, every `num` more input samples
 // would give exactly `den` output samples of that value (the rate ratio is num / den), with
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/mixer_halfband.h"
 #include "pc/types.h"
 
 struct SpeexResamplerState_;
@@ -62,10 +68,13 @@ class SlotStream {
   void flushRun();
   void process();
   void emit(float v, std::size_t count);
+  void store(float v);
   float sampleValue(std::int64_t index) const;
 
   SpeexResamplerState_* resampler_ = nullptr;
   std::uint32_t num_ = 0, den_ = 0;  // input / output rate, reduced
+  bool doubled_ = false;             // the resampler makes 24 kHz, the doubler 48 kHz
+  HalfBandDoubler doubler_;
   std::uint32_t filterLength_ = 0;   // input samples the filter spans
   // The current block and where the stream stands in it (index 8 and on: the held value).
   std::array<std::int8_t, kBlock> block_{};

@@ -61,11 +61,11 @@ TEST(BoardAnalogue, SlotSquareWaveAtPeriod125) {
   EXPECT_LT(board_test::strongestDb(db, kFft, 1100, 1400), -80);  // ...and no even ones
   // The slot stream's images (5,625 Hz, the image of the 7th harmonic, and up) are gone.
   EXPECT_LT(board_test::strongestDb(db, kFft, 5'400, 24'000), -75);
-  // Near full scale, below clipping.
+  // Near full scale, below clipping: the worst overshoot of the slot stream.
   float peak = 0;
   for (std::size_t i = 9'600; i < sink.samples.size(); ++i) peak = std::max(peak, std::fabs(sink.samples[i]));
-  EXPECT_GT(peak, 0.75f);
-  EXPECT_LT(peak, 0.98f);
+  EXPECT_GT(peak, 0.8f);
+  EXPECT_LT(peak, 0.95f);
 }
 
 // A block written by the handler of one IRQ sounds through the next period: the first edge
@@ -78,7 +78,7 @@ TEST(BoardAnalogue, SlotsSoundInTheNextPeriod) {
   pc.wait(50 * pc::kNsPerMs);
   const double expectedUs = 1600 + pc.board.slotLatencyNs() / 1e3;
   std::size_t rise = 0;
-  while (rise < sink.samples.size() && sink.samples[rise] < 0.3f) ++rise;  // half of 100/128 * 0.75
+  while (rise < sink.samples.size() && sink.samples[rise] < 0.27f) ++rise;  // half of 100/128 * 0.7
   EXPECT_NEAR(rise * 1e6 / pc::kHostRateHz, expectedUs, 60);
 }
 
@@ -115,7 +115,7 @@ TEST(BoardAnalogue, BurstsKeepTheirTimeAcrossSilenceAndRateChanges) {
   ASSERT_EQ(expected.size(), 7u);
   for (pc::Nanos at : expected) {
     auto n = static_cast<std::size_t>((at - 200'000) * pc::kHostRateHz / pc::kNsPerSecond);
-    while (n < sink.samples.size() && sink.samples[n] < 0.3f) ++n;
+    while (n < sink.samples.size() && sink.samples[n] < 0.27f) ++n;
     EXPECT_NEAR(static_cast<double>(n) * 1e9 / pc::kHostRateHz, static_cast<double>(at), 60'000) << at;
   }
 }

@@ -153,7 +153,7 @@ TEST(WavWriter, AudioOutOfAHeadlessRun) {
   EXPECT_NEAR(board_test::rms(wav.samples, 2'400, 14'000), 0.1, 0.005);
   float step = 0;
   for (std::size_t i = 14'500; i < 16'000; ++i) step = std::max(step, wav.samples[i]);
-  EXPECT_GT(step, 0x40 / 128.0 * 0.75 * 0.95);  // the slots' level arrives...
+  EXPECT_GT(step, 0x40 / 128.0 * 0.7 * 0.95);  // the slots' level arrives...
   EXPECT_LT(board_test::rms(wav.samples, 27'000, 28'800), 0.005);  // ...and is blocked
 }
 

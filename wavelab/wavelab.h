@@ -122,7 +122,7 @@ void startUp(Wavelab& w);
 // The main menu of the ten modes, until Esc.
 void mainMenu(Wavelab& w);
 
-// ---- Shared routines (part one: wavelab/*.cpp, common/ui) -------------------------------------
+// ---- Shared routines (the main loop's files and common/ui) ---------------------------------------
 std::uint16_t readCommandCode(Wavelab& w);   // '?', '=' and '/' act inside
 void pauseUnits(Wavelab& w, int n);          // ends early when a key waits (left unread)
 int menuSelect(Wavelab& w, int s, int x, int y, int f, int n, int e);
@@ -185,8 +185,8 @@ void saveSignalFile(Wavelab& w);
 void captureSignal(Wavelab& w);    // main menu choice 1
 void playStretch(Wavelab& w);      // '=': P1..P2 of CurrentArray through StartOutput
 
-// ---- Modes of part two (wavelab/spectrum_editor.*, param_table.*, synthesis.*, array_ops.*,
-// user_menu.*) ---------------------------------------------------------------------------------
+// ---- Modes defined in wavelab/spectrum_editor.*, param_table.*, synthesis.*, array_ops.*,
+// user_menu.* -----------------------------------------------------------------------------------
 void spectrumEditor(Wavelab& w);       // choice 5; the caller then sets SpectrumReady
 void transferWaveTable(Wavelab& w);    // choice 7
 void parameterMenu(Wavelab& w);        // choice 8

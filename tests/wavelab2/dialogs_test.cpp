@@ -101,6 +101,12 @@ TEST_F(Dialogs, ListingPagesAndWrapsAfterRow96) {
   // Row 1's line: number, table, frequency with 3 decimals, duration with 4.
   EXPECT_EQ(line(3), std::string(12, ' ') + " 1" + std::string(14, ' ') + " 2" + std::string(13, ' ') +
                          "101.000" + std::string(12, ' ') + "0.0100" + std::string(12, ' '));
+  // Values only a file can hold are listed (wide, wrapping) without harm.
+  row(2) = {-300, 1e38, -1e30};
+  ASSERT_TRUE(run("Y", [&] { listParameters(*w); }));
+  EXPECT_NE(line(4).find("-300"), std::string::npos) << line(4);
+  ASSERT_TRUE(run("s '2' Enter Esc", [&] { editParameters(*w); }));
+  EXPECT_NE(line(6).find("-300"), std::string::npos) << line(6);
 }
 
 TEST_F(Dialogs, ParameterFileWrittenAndReadBack) {

@@ -76,6 +76,8 @@ void Graph::initGraph(int& driver, int& mode) {
   setGraphMode(mode);
 }
 
+void Graph::restoreCrtMode() { pc_.video.setMode(3); }
+
 void Graph::setGraphMode(int mode) {
   if ((driver_ == CGA && (mode < CGAC0 || mode > CGAHi)) || (driver_ == EGA && mode != EGALo)) {
     result_ = grInvalidMode;

@@ -102,6 +102,9 @@ class Graph {
   int graphResult();
   // Back to the 80x25 colour text mode (BIOS mode 3).
   void closeGraph();
+  // Back to the text mode the programs start in (80x25 colour, the only text mode here); the
+  // library stays set up, so setGraphMode can return to graphics.
+  void restoreCrtMode();
   // Switches mode within the current driver (e.g. CGAHi to CGAC0) and resets as initGraph does.
   void setGraphMode(int mode);
   int getGraphMode() const { return mode_; }

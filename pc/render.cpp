@@ -40,14 +40,16 @@ void Video::render(Frame& frame) const {
 void Video::renderText(Frame& frame) const {
   const std::uint8_t* m = vram();
   const bool charsOn = blinkOn(pc_.now(), 16);
+  const bool blink = blinkEnabled();
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
       const int cell = row * 80 + col;
       const std::uint8_t ch = m[cell * 2];
       const std::uint8_t attr = m[cell * 2 + 1];
-      const std::uint32_t bg = kCgaColors[(attr >> 4) & 7];
-      // Bit 7 is blink: the character shows in the on half of the cycle only.
-      const std::uint32_t fg = ((attr & 0x80) && !charsOn) ? bg : kCgaColors[attr & 15];
+      // Bit 7 is blink: the character shows in the on half of the cycle only; with blinking
+      // off it is the background's intensity bit.
+      const std::uint32_t bg = kCgaColors[blink ? (attr >> 4) & 7 : attr >> 4];
+      const std::uint32_t fg = (blink && (attr & 0x80) && !charsOn) ? bg : kCgaColors[attr & 15];
       const Glyph8& g = kFont8x8[ch];
       std::uint32_t* out = frame.pixels.data() + row * 8 * Frame::kWidth + col * 8;
       for (int r = 0; r < 8; ++r, out += Frame::kWidth) {

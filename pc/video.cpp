@@ -93,6 +93,11 @@ void Video::setMode(int mode) {
 void Video::setColorSelect(std::uint8_t v) { bda(kBdaColorSelect) = static_cast<std::uint8_t>(v & 0x3F); }
 std::uint8_t Video::colorSelect() const { return bda(kBdaColorSelect); }
 
+void Video::setBlinkEnabled(bool on) {
+  bda(kBdaModeControl) = static_cast<std::uint8_t>(on ? (bda(kBdaModeControl) | 0x20) : (bda(kBdaModeControl) & ~0x20));
+}
+bool Video::blinkEnabled() const { return (bda(kBdaModeControl) & 0x20) != 0; }
+
 void Video::setEgaPalette(int index, std::uint8_t color) {
   egaPalette_[static_cast<std::size_t>(index & 15)] = static_cast<std::uint8_t>(color & 15);
   ++egaGeneration_;
@@ -385,6 +390,7 @@ void Video::interrupt(Regs& r) {
       break;
     case 0x10:
       if (adapter_ == Adapter::Ega && r.al() == 0x00) setEgaPalette(r.bl(), r.bh());
+      if (r.al() == 0x03) setBlinkEnabled(r.bl() != 0);
       break;
     default: break;
   }

@@ -66,6 +66,10 @@ class Video {
   // white) instead of palette 0 (green, red, brown).
   void setColorSelect(std::uint8_t v);
   std::uint8_t colorSelect() const;
+  // Bit 5 of the mode control register (port 3D8h; int 10h AX=1003h): attribute bit 7 blinks
+  // the character (on, as the BIOS sets every mode) or brightens the background (off).
+  void setBlinkEnabled(bool on);
+  bool blinkEnabled() const;
   // EGA palette register: colour index 0..15 -> the colour shown. In the 200-line modes the
   // EGA shows the 16 CGA colours, so a value is taken as a CGA colour 0..15.
   void setEgaPalette(int index, std::uint8_t color);

@@ -137,6 +137,15 @@ TEST(VideoRender, TextAttributesBlinkAndCursor) {
   s.pc.wait(16 * pc::kNsPerSecond / 60);
   s.pc.video.setCursorShape(0x20, 0x00);
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 7), 0x000000u);
+  // Blinking off (int 10h AX=1003h BL=0): bit 7 brightens the background instead.
+  pc::Regs r;
+  r.ax = 0x1003;
+  r.bx = 0;
+  s.pc.intr(0x10, r);
+  s.pc.poke(0xB800, (1 * 80 + 3) * 2, 0x20);
+  EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0x5555FFu);
+  s.pc.video.setMode(3);
+  EXPECT_TRUE(s.pc.video.blinkEnabled());
 }
 
 TEST(VideoRender, EgaPlanesAndPalette) {

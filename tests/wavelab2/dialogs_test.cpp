@@ -290,6 +290,11 @@ TEST_F(Dialogs, EvolutionShowsASineAsOneRidge) {
   // The picture (keys held back until it is drawn: a key stops the drawing); Esc returns.
   ASSERT_TRUE(run("wait:10 Up Down Down Esc", [&] { spectrumEvolution(*w, kWaveTablePageStart + 1); }));
   EXPECT_EQ(w->DisplayHeights[7], evolutionFrame(*w, kWaveTablePageStart)[6]);
+  // A key waiting when the drawing starts stops it before the first frame; that key (Esc) is
+  // then the marker loop's first.
+  w->DisplayHeights.fill(-1);
+  ASSERT_TRUE(run("Esc", [&] { spectrumEvolution(*w, kWaveTablePageStart + 1); }));
+  EXPECT_EQ(w->DisplayHeights[7], -1);
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ TEST(DataFiles, SampleBankHoldsEachVoiceInItsRangeAndSilenceElsewhere) {
     for (std::size_t i = end - 4; i < end; ++i) EXPECT_LE(std::abs(static_cast<std::int8_t>(bank[i])), 2);
   }
   for (std::size_t i = 0; i < bank.size(); ++i)
-    if (!inVoice[i]) ASSERT_EQ(bank[i], 0) << "gap byte " << i;
+    if (!inVoice[i]) {
+      ASSERT_EQ(bank[i], 0) << "gap byte " << i;
+    }
 }
 
 int pictureColour(const std::vector<std::uint8_t>& file, int x, int y) {

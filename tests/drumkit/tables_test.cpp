@@ -111,14 +111,18 @@ TEST(Block, CommandsOnATableOfCases) {
       done = copyBlockTo(figures, block, c.commandFigure, c.commandMarker, c.command == 'M');
     EXPECT_EQ(done, c.defined);
     EXPECT_EQ(std::string(figures[0].steps.begin(), figures[0].steps.end()), c.figure0);
-    if (*c.figure1) EXPECT_EQ(std::string(figures[1].steps.begin(), figures[1].steps.end()), c.figure1);
+    if (*c.figure1) {
+      EXPECT_EQ(std::string(figures[1].steps.begin(), figures[1].steps.end()), c.figure1);
+    }
     if (c.defined && c.command != 'D') {
       EXPECT_EQ(block.figure, c.commandFigure);
       EXPECT_EQ(block.start, c.blockStart);
       EXPECT_EQ(block.length, c.blockLength);
       EXPECT_EQ(block.end, c.blockStart + c.blockLength - 1);
     }
-    if (c.command == 'D') EXPECT_FALSE(block.defined);
+    if (c.command == 'D') {
+      EXPECT_FALSE(block.defined);
+    }
   }
 }
 

@@ -136,8 +136,14 @@ void Graph::plot(int x, int y, int color, int op) {
 }
 
 void Graph::clearDevice() {
-  for (int y = 0; y <= getMaxY(); ++y)
-    for (int x = 0; x <= getMaxX(); ++x) pc_.video.setPixel(x, y, 0);
+  if (pc_.video.mode() == Video::kEgaMode) {
+    for (int p = 0; p < 4; ++p)
+      for (std::uint16_t off = 0; off < Video::kEgaPlaneBytes; ++off) pc_.video.setEgaPlane(p, off, 0);
+  } else {
+    // Colour 0 is all-zero bits in every CGA mode: clear the whole 16 KiB, gaps included.
+    std::uint8_t* vram = pc_.mem.data() + (static_cast<std::uint32_t>(Video::kSegment) << 4);
+    std::fill(vram, vram + Video::kMemoryBytes, std::uint8_t{0});
+  }
   cpX_ = cpY_ = 0;
 }
 

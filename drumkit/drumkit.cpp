@@ -23,7 +23,14 @@ void startUp(Drumkit& d) {
   int driver = pc::graph::Detect;
   int mode = 0;
   d.graph.initGraph(driver, mode);
-  d.graph.setGraphMode(pc::graph::CGAC0);  // 320x200, palette 0
+  if (d.graph.getDriver() == pc::graph::CGA) {
+    d.graph.setGraphMode(pc::graph::CGAC0);  // 320x200, palette 0
+  } else {
+    // An EGA shows the CGA modes too; mode 0 of its own driver would be 640x200.
+    driver = pc::graph::CGA;
+    mode = pc::graph::CGAC0;
+    d.graph.initGraph(driver, mode);
+  }
   d.graph.setBkColor(0);
   d.graph.clearDevice();
 

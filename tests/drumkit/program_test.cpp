@@ -135,6 +135,25 @@ TEST(DrumkitProgram, RecordModeWritesAtTheMarkerAndBuzzesAtTheLastStep) {
   EXPECT_EQ(d.figures[0].step(32), 'A');
 }
 
+TEST(DrumkitProgram, LiveHitsAnimateAndLeaveThePictureAsItWas) {
+  DrumkitMachine m("");
+  Drumkit d(*m.pc);
+  drumkit::startUp(d);
+  ASSERT_TRUE(d.showHit);
+  std::vector<std::uint8_t> before(0x4000), after(0x4000);
+  for (std::uint16_t i = 0; i < before.size(); ++i) before[i] = m.pc->peek(0xB800, i);
+  // Every drum key once: flashes twice over, the pedal and the hi-hat move and come back.
+  const std::string keys = " PFQYTRZAUJME";
+  for (char k : keys) {
+    drumkit::dispatchKey(d, k);
+    m.pc->wait(5 * kMs);
+  }
+  for (std::uint16_t i = 0; i < after.size(); ++i) after[i] = m.pc->peek(0xB800, i);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(lettersOf(m.hits()), "ABCDEFGHIJKLM");
+  EXPECT_EQ(m.checkHitsPlayBankBytes(), "");
+}
+
 TEST(DrumkitProgram, EditorRefusalsBuzzAndChangeNothing) {
   struct Case {
     const char* name;

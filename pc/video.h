@@ -79,8 +79,7 @@ class Video {
   // writes are ignored. The colour is masked to the mode's colour count.
   int pixel(int x, int y) const;
   void setPixel(int x, int y, int color);
-  // Byte address of pixel (x, y) of a CGA graphics mode in B800h and the bit shift of its
-  // leftmost bit inside that byte.
+  // Offset in B800h of byte `byteInLine` (0..79) of line y in the CGA graphics modes.
   static std::uint16_t cgaOffset(int y, int byteInLine) {
     return static_cast<std::uint16_t>((y & 1) * kOddLinesOffset + (y >> 1) * kBytesPerLine + byteInLine);
   }
@@ -124,7 +123,7 @@ class Video {
   std::uint64_t contentVersion() const;
 
   // The character a graphics cell shows (0-based cell), by matching its 8x8 pixels against the
-  // font (set pixels differ from the colour of the cell's most common pixel); -1 when none does.
+  // font (the rules are matchCell's, pc/render_text.h); -1 when nothing matches.
   int cellCharacter(int column, int row) const;
 
  private:

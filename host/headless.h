@@ -9,6 +9,11 @@ namespace host {
 
 class HeadlessHost : public pc::Host {
  public:
+  // A program that only tests the keyboard (it keeps playing or animating meanwhile) is given
+  // this much virtual time after the script is spent before the run ends; one that blocks in a
+  // key read ends at once.
+  static constexpr pc::Nanos kPollingGraceNs = pc::kNsPerSecond;
+
   explicit HeadlessHost(KeyScript script) : script_(std::move(script)) {}
   void timeAdvanced(pc::Pc&) override {}
   void keyboardPolled(pc::Pc& pc) override { script_.poll(pc); }

@@ -1,5 +1,6 @@
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -104,12 +105,14 @@ void KeyScript::poll(pc::Pc& pc) {
         const std::string msg = shots_ ? shots_(pc, item.file) : "screenshots are not available";
         if (!msg.empty()) std::fprintf(stderr, "shot:%s: %s\n", item.file.c_str(), msg.c_str());
         ++next_;
+        dueAt_ = std::max(dueAt_, pc.now());
         break;
       }
       case ScriptItem::Kind::Key:
         if (pc.keyboard.controllerFull()) return;  // the last key is not taken yet
         pc.keyboard.press(item.key);
         ++next_;
+        dueAt_ = std::max(dueAt_, pc.now());
         return;  // one key per poll
     }
   }

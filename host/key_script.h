@@ -47,6 +47,8 @@ class KeyScript {
   void poll(pc::Pc& pc);
   // Every item is done, including the time of a trailing wait.
   bool spent(pc::Nanos now) const { return next_ >= items_.size() && now >= dueAt_; }
+  // When the last item was done (meaningful once spent).
+  pc::Nanos spentSince() const { return dueAt_; }
 
  private:
   std::vector<ScriptItem> items_;

@@ -143,6 +143,12 @@ bool Pc::keyAvailable() {
 }
 
 Key Pc::readKey() {
+  struct Blocked {
+    bool& flag;
+    bool was;
+    explicit Blocked(bool& f) : flag(f), was(f) { flag = true; }
+    ~Blocked() { flag = was; }
+  } blocked(blockedOnKey_);
   while (!keyAvailable()) idle();
   return *keyboard.popBuffer();
 }

@@ -97,6 +97,8 @@ class Pc {
   // Keyboard BIOS (int 16h functions 1 and 0); both are yield points.
   bool keyAvailable();
   Key readKey();
+  // True while readKey() waits: the program can do nothing until a key comes.
+  bool blockedOnKey() const { return blockedOnKey_; }
 
   // Software interrupt through the vector table.
   void intr(std::uint8_t n, Regs& r) { machine.callVector(n, r); }
@@ -122,6 +124,7 @@ class Pc {
   PcConfig config_;
   Host* host_ = nullptr;
   bool ending_ = false;
+  bool blockedOnKey_ = false;
   Nanos nextTickAt_ = kTickPeriodNs;
   Machine::TimerId tickTimer_ = 0;
 };

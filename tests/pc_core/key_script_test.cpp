@@ -71,7 +71,22 @@ TEST(KeyScript, TrailingWaitKeepsTheRunGoing) {
     for (;;) pc.keyAvailable();
   } catch (const pc::RunEnded&) {
   }
+  // The program only polls (it may be playing meanwhile): it gets a grace before the end.
+  EXPECT_GE(pc.now(), 300 * pc::kNsPerMs + host::HeadlessHost::kPollingGraceNs);
+  EXPECT_LT(pc.now(), 301 * pc::kNsPerMs + host::HeadlessHost::kPollingGraceNs);
+}
+
+TEST(KeyScript, BlockingReadEndsAtOnceWhenSpent) {
+  pc::Pc pc;
+  host::HeadlessHost host(host::KeyScript(host::parseScript("x wait:300").items, nullptr));
+  pc.setHost(&host);
+  pc.out(0x21, 0xBC);
+  try {
+    for (;;) pc.readKey();
+  } catch (const pc::RunEnded&) {
+  }
   EXPECT_GE(pc.now(), 300 * pc::kNsPerMs);
+  EXPECT_LT(pc.now(), 301 * pc::kNsPerMs);
 }
 
 }  // namespace

@@ -192,11 +192,30 @@ TEST_F(TimeFormTest, ZoomLeavesTheSamplesAndRestoresTheCurve) {
   EXPECT_EQ(w->ArrayX.get(120), 350 * 20);
 }
 
-TEST_F(TimeFormTest, ImageMenuSavesTheHeights) {
+// S keeps the plotted heights; R lays them over the screen in invert mode, a second R takes them
+// off again.
+TEST_F(TimeFormTest, ImageMenuSavesAndOverlaysTheCurve) {
   fill([](int i) { return static_cast<std::int16_t>(i % 512 < 256 ? 7000 : -7000); });
-  keys("? S Esc");
-  showTimeForm(*w);
+  drawFrame(*w);
+  computeHeights(*w);
+  keys("S");
+  imageMenu(*w);
   EXPECT_EQ(w->SavedHeights, w->DisplayHeights);
+  auto screen = [this] {
+    std::vector<std::uint8_t> s(0x4000);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = pc.mem.at(0xB800, static_cast<std::uint16_t>(i));
+    return s;
+  };
+  const auto before = screen();
+  keys("r");
+  imageMenu(*w);
+  EXPECT_NE(screen(), before);  // the same curve inverted over itself: gone
+  keys("R");
+  imageMenu(*w);
+  EXPECT_EQ(screen(), before);
+  keys("x");
+  imageMenu(*w);
+  EXPECT_EQ(screen(), before);
 }
 
 }  // namespace

@@ -145,6 +145,38 @@ TEST(BoardAnalogue, ToneGeneratorsAt440Hz) {
   }
 }
 
+// A new count while a tone sounds takes effect at the end of the half-cycle in progress, as a
+// counter in mode 3 reloads: no half-cycle comes out shorter than either count's.
+TEST(BoardAnalogue, ToneChangesAtTheEndOfAHalfCycle) {
+  pc::Pc pc;
+  KeepSink sink;
+  pc.board.setAudioSink(&sink);
+  setCount(pc, 1, 0, 5682);  // half-cycles of 1,136.4 us
+  pc.wait(100 * pc::kNsPerMs + 300'000);
+  const double changedAt = static_cast<double>(pc.now()) * pc::kHostRateHz / pc::kNsPerSecond;
+  timerWrite(pc, 1, 0, 0x19);  // 2841 (word form: low, high): 568.2 us
+  timerWrite(pc, 1, 0, 0x0B);
+  pc.wait(50 * pc::kNsPerMs);
+  std::vector<double> crossings;  // in samples
+  for (std::size_t i = 2'400; i < sink.samples.size(); ++i)
+    if ((sink.samples[i - 1] < 0) != (sink.samples[i] < 0))
+      crossings.push_back(static_cast<double>(i - 1) + sink.samples[i - 1] / (sink.samples[i - 1] - sink.samples[i]));
+  const double oldHalf = 5682 / 2.0 * 400e-9 * pc::kHostRateHz, newHalf = 2841 / 2.0 * 400e-9 * pc::kHostRateHz;
+  bool sawChange = false;
+  for (std::size_t i = 1; i < crossings.size(); ++i) {
+    const double half = crossings[i] - crossings[i - 1];
+    if (crossings[i] < changedAt) {
+      EXPECT_NEAR(half, oldHalf, 1.0);
+    } else if (crossings[i - 1] < changedAt) {
+      EXPECT_NEAR(half, oldHalf, 1.0);  // the half-cycle in progress keeps its length
+      sawChange = true;
+    } else {
+      EXPECT_NEAR(half, newHalf, 1.0) << "at sample " << crossings[i];
+    }
+  }
+  EXPECT_TRUE(sawChange);
+}
+
 // A band-limited square: no aliases of the harmonics above 24 kHz fold into the audible band.
 // At 3,125 Hz (count 800) the harmonics sit on multiples of 3,125 Hz and nothing lies between.
 TEST(BoardAnalogue, ToneHasNoAliases) {

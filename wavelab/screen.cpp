@@ -1,6 +1,7 @@
 #include "wavelab/screen.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/ui/text.h"
@@ -49,10 +50,12 @@ bool readInteger(Wavelab& w, long& value, std::size_t maxLen) {
 bool readReal(Wavelab& w, double& value) {
   const std::string line = readLine(w, 20);
   const std::string text(trimmed(line));
-  if (text.empty()) return false;
+  // A decimal number with an optional exponent, as typed; no "inf", "nan" or hexadecimal forms,
+  // which the range tests of the callers could not refuse.
+  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size();
+  return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 int menuSelect(Wavelab& w, int s, int x, int y, int f, int n, int e) {

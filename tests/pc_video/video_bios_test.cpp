@@ -134,6 +134,14 @@ TEST(VideoBios, InverseTextReadsBackToo) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 40; ++x) pc.video.setPixel(x, y, pc.video.pixel(x, y) ^ 1);
   EXPECT_EQ(lines(pc::screenText(pc.video))[0].substr(0, 5), "MENU ");
+  // Pictures are not text: a cell crossed by a line, or a glyph with a stray pixel, reads blank.
+  for (int i = 0; i < 8; ++i) pc.video.setPixel(80 + i, 8 + i, 1);
+  pc.video.setCursor(12, 1);
+  pc.video.writeCharAttr('K', 1);
+  pc.video.setPixel(12 * 8 + 7, 8 + 7, 1);
+  pc.video.setCursor(13, 1);
+  pc.video.writeCharAttr('K', 1);
+  EXPECT_EQ(lines(pc::screenText(pc.video))[1].substr(10, 4), "   K");
 }
 
 TEST(VideoBios, TeletypeWrapsAndScrolls) {

@@ -39,7 +39,7 @@ void HalfBandDoubler::fill(float value) {
 void HalfBandDoubler::push(float in, float& first, float& second) {
   history_[at_] = in;
   history_[at_ + kHistory] = in;
-  at_ = (at_ + 1) % kHistory;
+  if (++at_ == kHistory) at_ = 0;
   // The window, oldest first: x[m - 11] .. x[m]. Out: x[m - 6] and the point after it.
   const float* x = history_.data() + at_;
   first = x[kPairs - 1];

@@ -32,7 +32,8 @@ namespace pc {
 class SlotStream {
  public:
   static constexpr int kBlock = 8;
-  // Resampler quality 4 of 0..10. Measured (bench_resampler) at period 125, 10 kHz to 48 kHz:
+  // Resampler quality 4 of 0..10. Measured (bench_resampler) at period 125, 10 kHz to 48 kHz
+  // directly (cost: 60 s of output on one core of this machine, under varying load):
   //   quality  gain at 4.5 / 4.8 kHz   images above 5.4 kHz   latency p125 / p16   cost of 60 s
   //      3       -3.45 / -18.1 dB            -95 dB             2.4 / 0.51 ms       120-190 ms
   //      4       -0.67 / -12.4 dB            -94 dB             3.2 / 0.67 ms       166-244 ms
@@ -40,7 +41,9 @@ class SlotStream {
   //      8       -0.00 /  -6.0 dB           -118 dB             8.0 / 1.69 ms       440-510 ms
   // Quality 4 keeps the band flat to 4.5 kHz and its images 94 dB down, far below the 8-bit
   // samples' own noise (about -48 dB), at three quarters of the cost of quality 5 and a
-  // latency (3.2 ms) that leaves room in the window's 15 ms from key to sound.
+  // latency that leaves room in the window's 15 ms from key to sound. Through 24 kHz and the
+  // doubler the latency at period 125 is 3.45 ms, the images stay 94 dB down (the measuring
+  // window's own floor) and the resampler's cost halves.
   static constexpr int kQuality = 4;
 
   SlotStream();

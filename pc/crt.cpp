@@ -64,8 +64,8 @@ void Crt::delLine() {
 }
 
 void Crt::textColor(int color) {
-  // Colours above 15 blink: bit 4 of the colour moves to the blink bit.
-  textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x70) | (color & 0x0F) | ((color & 0x90) ? 0x80 : 0));
+  // Colours above 15 (Blink + colour) blink.
+  textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x70) | (color & 0x0F) | (color > 15 ? 0x80 : 0));
 }
 
 void Crt::textBackground(int color) {

@@ -150,9 +150,10 @@ class Graph {
   // NormWidth or ThickWidth.
   void setLineStyle(int style, std::uint16_t pattern, int thickness);
 
-  // Colours: the drawing colour, the background (palette entry 0; in CGAHi the colour the
-  // BIOS shows for set pixels, as the CGA colour register holds one colour in that mode), and
-  // palette entries (entry 0 = background on CGA; EGA entries map a colour to one of the 16).
+  // Colours: the drawing colour (masked to the mode's colours, as the hardware takes the low
+  // bits), the background (palette entry 0: the CGA colour register's background in 320x200,
+  // EGA palette entry 0; in CGAHi the background is always black and the value is only
+  // remembered), and palette entries (CGA: entry 0 only; EGA: any entry to one of the 16).
   void setColor(int color);
   int getColor() const { return color_; }
   void setBkColor(int color);

@@ -50,7 +50,7 @@ void moveMarker(Drumkit& d, int code) {
 void selectFigure(Drumkit& d, int code) {
   if (code == key::PageDown || code == key::PageUp) {
     const bool down = code == key::PageDown;
-    if (down ? d.currentFigure < 9 : d.currentFigure > 0) {
+    if (down ? d.currentFigure < static_cast<int>(d.highestFigure) : d.currentFigure > 0) {
       toggleMarker(d);
       d.currentFigure = static_cast<std::int16_t>(d.currentFigure + (down ? 1 : -1));
       drawFigureNumber(d);

@@ -81,6 +81,36 @@ TEST(DrumkitProgram, TempoKeysStopSilentlyAtTheirBounds) {
   }
 }
 
+TEST(DrumkitProgram, TempoEntry) {
+  struct Case {
+    std::uint16_t start;
+    const char* keys;
+    std::uint16_t tempo;
+    bool buzz;
+  };
+  const Case cases[] = {
+      {1005, "Enter", 100, false},            // shown as 100, so that is what Enter keeps
+      {120, "2 Right 5 Enter", 225, false},   // a digit moves the position on; Right as well
+      {120, "Right Right Right 7 Enter", 127, false},
+      {120, "Left 9 Enter", 920, false},      // Left at the first digit stays there
+      {120, "0 0 0 Enter 1 Enter", 1, true},  // 000 is refused; the third digit stays in edit
+      {120, "X Enter", 120, true},
+      {120, "Esc X Enter", 120, true},        // the help first, then the error sound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    DrumkitMachine m(std::string(c.keys) + " wait:5000");
+    Drumkit d(*m.pc);
+    drumkit::startUp(d);
+    d.tempo = c.start;
+    SpeakerCounter buzz(*m.pc);
+    m.run([&] { drumkit::enterTempo(d); });
+    EXPECT_EQ(d.tempo, c.tempo);
+    EXPECT_EQ(d.stepDelay, drumkit::computeStepDelay(c.tempo));
+    EXPECT_EQ(buzz.starts > 0, c.buzz);
+  }
+}
+
 TEST(DrumkitProgram, DigitDuringABarSwitchesFiguresAtTheNextBar) {
   DrumkitMachine m("3 wait:2500 F10 wait:3000");
   Drumkit d(*m.pc);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace host {
 
@@ -27,6 +28,79 @@ Rect letterbox(int width, int height) {
 int fittingScale(int width, int height) {
   return std::max(1, std::min(width / kShownWidth, height / kShownHeight));
 }
+
+std::vector<ScaleTap> sharpScaleTaps(int source, int shown) {
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(0, shown)));
+  if (source <= 0 || shown <= 0) return taps;
+  // Whole-pixel prescale to `source * k` >= shown, then linear down to `shown`: a shown pixel
+  // mixes two frame pixels only where it straddles the edge between them.
+  const int k = std::max(1, (shown + source - 1) / source);
+  const int prescaled = source * k;
+  for (int x = 0; x < shown; ++x) {
+    const double p = std::max(0.0, (x + 0.5) * prescaled / shown - 0.5);
+    const int p0 = std::min(static_cast<int>(p), prescaled - 1);
+    const int p1 = std::min(p0 + 1, prescaled - 1);
+    ScaleTap& t = taps[static_cast<std::size_t>(x)];
+    t.a = p0 / k;
+    t.b = p1 / k;
+    t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);
+    if (t.weight == 0) t.b = t.a;
+  }
+  return taps;
+}
+
+namespace {
+std::uint32_t mix(std::uint32_t x, std::uint32_t y, std::uint32_t w) {
+  if (w == 0) return x;
+  // Red and blue in one multiply, green in another: 8 bits each, 8 bits of headroom between.
+  const std::uint32_t rb = ((x & 0xFF00FF) * (256 - w) + (y & 0xFF00FF) * w) >> 8;
+  const std::uint32_t g = ((x & 0x00FF00) * (256 - w) + (y & 0x00FF00) * w) >> 8;
+  return 0xFF000000u | (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+}  // namespace
+
+void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch) {
+  const auto xs = sharpScaleTaps(pc::Frame::kWidth, w);
+  const auto ys = sharpScaleTaps(pc::Frame::kHeight, h);
+  std::vector<std::uint32_t> rowA(static_cast<std::size_t>(w)), rowB(static_cast<std::size_t>(w));
+  auto scaleRow = [&](int source, std::vector<std::uint32_t>& row) {
+    const std::uint32_t* in = frame.pixels.data() + static_cast<std::size_t>(source) * pc::Frame::kWidth;
+    for (int x = 0; x < w; ++x) {
+      const ScaleTap& t = xs[static_cast<std::size_t>(x)];
+      row[static_cast<std::size_t>(x)] = mix(in[t.a], in[t.b], static_cast<std::uint32_t>(t.weight));
+    }
+  };
+  int haveA = -1, haveB = -1;
+  for (int y = 0; y < h; ++y) {
+    const ScaleTap& t = ys[static_cast<std::size_t>(y)];
+    if (haveA != t.a) {
+      if (haveB == t.a) std::swap(rowA, rowB), std::swap(haveA, haveB);
+      else scaleRow(t.a, rowA), haveA = t.a;
+    }
+    if (t.weight != 0 && haveB != t.b) scaleRow(t.b, rowB), haveB = t.b;
+    auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x)
+      dst[x] = mix(rowA[static_cast<std::size_t>(x)], rowB[static_cast<std::size_t>(x)], static_cast<std::uint32_t>(t.weight));
+  }
+}
+
+namespace {
+// An OpenGL renderer whose OpenGL is drawn by the processor (Mesa's llvmpipe under Xvfb or
+// without a card) does scaling far slower than the processor path; so does SDL's software one.
+bool drawnByProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  const std::string_view n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+}  // namespace
 
 std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool fullscreen, std::string& message) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -55,8 +129,17 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
   }
   SDL_SetWindowMinimumSize(s->window_, kShownWidth / 2, kShownHeight / 2);
   // No vsync: presenting must never hold the program's thread for a frame.
-  s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!s->renderer_) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+  s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (s->renderer_ && drawnByProcessor(s->renderer_)) {
+    SDL_DestroyRenderer(s->renderer_);
+    s->renderer_ = nullptr;
+  }
+  if (!s->renderer_) {
+    // Straight to the window's pixels, not through another OpenGL drawn by the processor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+    s->byProcessor_ = true;
+  }
   if (s->renderer_)
     s->frame_ = SDL_CreateTexture(s->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   pc::Frame::kWidth, pc::Frame::kHeight);
@@ -71,6 +154,7 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
 }
 
 Screen::~Screen() {
+  if (shown_) SDL_DestroyTexture(shown_);
   if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -97,9 +181,28 @@ int Screen::refreshHz() const {
 }
 
 void Screen::show(const pc::Frame& frame) {
+  last_ = frame;
   // The frame's 0x00RRGGBB pixels are ARGB8888 with the alpha ignored.
-  SDL_UpdateTexture(frame_, nullptr, frame.pixels.data(), pc::Frame::kWidth * 4);
+  if (!byProcessor_) SDL_UpdateTexture(frame_, nullptr, frame.pixels.data(), pc::Frame::kWidth * 4);
   redraw();
+}
+
+void Screen::drawByProcessor(const Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (!shown_ || shownW_ != r.w || shownH_ != r.h) {
+    if (shown_) SDL_DestroyTexture(shown_);
+    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+    shownW_ = r.w;
+    shownH_ = r.h;
+  }
+  if (!shown_) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) return;
+  sharpScale(last_, r.w, r.h, static_cast<std::uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(shown_);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer_, shown_, nullptr, &dst);
 }
 
 bool Screen::ensurePrescaled(int outputWidth, int outputHeight) {
@@ -121,7 +224,10 @@ void Screen::redraw() {
   const Rect r = letterbox(w, h);
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (ensurePrescaled(r.w, r.h) && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+  if (byProcessor_) {
+    SDL_RenderClear(renderer_);
+    drawByProcessor(r);
+  } else if (ensurePrescaled(r.w, r.h) && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderClear(renderer_);

@@ -4,6 +4,10 @@
 // The frame is first scaled up by whole pixels (nearest neighbour) to at least the size it
 // is shown at, then down to that size with linear filtering: cells stay sharp and the 2.4
 // screen lines per frame line at 640x480 come out even instead of alternating 2 and 3.
+// With a graphics card the card does both steps. Without one (a software renderer, or
+// OpenGL drawn by the processor, as under Xvfb) the same picture is computed directly at
+// the shown size with one table per axis and copied 1:1, which costs a fraction of what the
+// renderer's generic scaling would.
 #pragma once
 
 #include <SDL_video.h>
@@ -11,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/video.h"
 
@@ -28,6 +33,16 @@ struct Rect {
 Rect letterbox(int width, int height);
 // The whole-number scale of 640x480 that fits in `width` x `height` (at least 1).
 int fittingScale(int width, int height);
+
+// One axis of the sharp scaling: for each shown pixel, the two frame pixels it is made of and
+// the weight of the second in 1/256.
+struct ScaleTap {
+  int a = 0, b = 0, weight = 0;
+  friend bool operator==(const ScaleTap&, const ScaleTap&) = default;
+};
+std::vector<ScaleTap> sharpScaleTaps(int source, int shown);
+// Scales the frame to `w` x `h` pixels of ARGB8888 at `out` (`pitch` bytes a line).
+void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch);
 
 class Screen {
  public:
@@ -50,12 +65,17 @@ class Screen {
  private:
   Screen() = default;
   bool ensurePrescaled(int outputWidth, int outputHeight);
+  void drawByProcessor(const Rect& r);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;      // 640x200, streaming
   SDL_Texture* prescaled_ = nullptr;  // 640*x by 200*y render target
   int prescaleX_ = 0, prescaleY_ = 0;
+  bool byProcessor_ = false;          // no graphics card: scale on the processor
+  SDL_Texture* shown_ = nullptr;      // the picture at its shown size (processor scaling)
+  int shownW_ = 0, shownH_ = 0;
+  pc::Frame last_;
   bool fullscreen_ = false;
 };
 

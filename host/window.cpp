@@ -39,8 +39,7 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
       tee_(*out_, files.record) {
   // Keep one device buffer and 2 ms more queued: the card's next callback always finds a full
   // buffer, and the program refills within the 1 ms it sleeps at most.
-  targetFrames_ = static_cast<std::uint64_t>(out_->silent() ? 0 : out_->deviceFrames()) +
-                  static_cast<std::uint64_t>(framesFor(kPacingStepNs));
+  marginFrames_ = kStartMarginFrames;
   startedAt_ = pc.now();
   pc.board.setAudioSink(&tee_);
   if (files.input) pc.board.setAudioSource(files.input);
@@ -71,13 +70,30 @@ void WindowHost::timeAdvanced(pc::Pc&) {
   keepPace();
   checkClosed();
   handOverKey();
-  presentIfChanged();
+  presentIfChanged(true);
 }
 
 void WindowHost::keyboardPolled(pc::Pc& pc) {
   checkClosed();
   script_.poll(pc);
   handOverKey();
+}
+
+std::int64_t WindowHost::targetFrames() {
+  // The margin grows by 2 ms at each under-run (a busy machine keeps the program from running
+  // for a few milliseconds now and then) and shrinks by 0.5 ms after each 2 s without one, so
+  // that the delay is as small as this machine allows.
+  const std::uint64_t underruns = out_->queue().underruns();
+  const std::int64_t now = steadyNowNs();
+  if (underruns != underrunsSeen_) {
+    underrunsSeen_ = underruns;
+    marginFrames_ = std::min(marginFrames_ + 96, kMaxMarginFrames);
+    marginChangedNs_ = now;
+  } else if (now - marginChangedNs_ >= 2 * pc::kNsPerSecond) {
+    marginFrames_ = std::max(marginFrames_ - 24, kMinMarginFrames);
+    marginChangedNs_ = now;
+  }
+  return (out_->silent() ? 0 : out_->deviceFrames()) + marginFrames_;
 }
 
 void WindowHost::keepPace() {
@@ -93,14 +109,16 @@ void WindowHost::keepPace() {
     // A key that just came goes to the program now, not after the wait: it is what the user
     // waits to hear.
     if (handOverKey()) return;
-    const std::int64_t excess = out_->aheadFrames() - static_cast<std::int64_t>(targetFrames_);
+    const std::int64_t excess = out_->aheadFrames() - targetFrames();
     if (excess <= 0) return;
-    // Wait for a window event, at most until the card has played the excess (SDL counts in
-    // whole milliseconds: at least 1, which the 2 ms in the target covers).
-    const auto waitMs = static_cast<int>(std::max<std::int64_t>(1, excess * 1000 / pc::kHostRateHz));
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, waitMs)) handleEvent(e);
-    pumpEvents();
+    // Drawing takes a millisecond or two: done here, out of the time the program is ahead,
+    // it never makes the sound late.
+    if (presentIfChanged(false)) continue;
+    // Sleep until the card has played the excess, but wake at least every millisecond to
+    // look at the keys. (SDL's event wait is no help: without a focused window it polls in
+    // whole milliseconds and oversleeps.)
+    const std::int64_t sleepNs = std::min(excess * pc::kNsPerSecond / pc::kHostRateHz, kPumpEveryNs);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
   }
 }
 
@@ -263,16 +281,19 @@ void WindowHost::pauseMachine() {
   checkClosed();
 }
 
-void WindowHost::presentIfChanged() {
+bool WindowHost::presentIfChanged(bool onlyWhenLate) {
   const std::int64_t now = steadyNowNs();
-  if (now - lastPresentNs_ < presentEveryNs_) return;
+  // A program that never runs ahead of the card (it computes for long) still gets its screen
+  // drawn, a few times a second.
+  if (now - lastPresentNs_ < (onlyWhenLate ? 10 * presentEveryNs_ : presentEveryNs_)) return false;
+  lastPresentNs_ = now;  // looked at once a display frame, drawn only when it changed
   const std::uint64_t version = pc_.video.contentVersion();
-  if (shownOnce_ && version == shownVersion_) return;
-  lastPresentNs_ = now;
+  if (shownOnce_ && version == shownVersion_) return false;
   shownVersion_ = version;
   shownOnce_ = true;
   pc_.video.render(frame_);
   screen_->show(frame_);
+  return true;
 }
 
 void WindowHost::printScreen() {

@@ -1,9 +1,10 @@
 // The interactive front end: an SDL window with real sound out and in.
 //
 // Virtual time is paced by the audio clock: whenever time advances, the host sleeps while the
-// sound already written runs ahead of what the card has played by more than the target (one
-// device buffer and 2 ms), so sound is never late, a key reaches the program within about a
-// millisecond, and a program that busy-waits for a key sleeps nearly all the time. A no-op
+// sound already written runs ahead of what the card is playing by more than the target (one
+// device buffer and a margin of 2 ms that grows on a busy machine), so sound is never late,
+// a key reaches the program within about a millisecond, and a program that busy-waits for a
+// key sleeps nearly all the time. A no-op
 // timer 2 ms of virtual time after the last advance keeps every advance short enough for that.
 #pragma once
 
@@ -40,6 +41,11 @@ class WindowHost : public pc::Host {
   // The board may hand over its mix a little late (its resampler's delay); only a larger
   // shortfall is filled with silence, so that a machine without sound is still paced.
   static constexpr std::int64_t kBoardLagFrames = 480;  // 10 ms
+  // The pacing margin over one device buffer: 2 ms (the program wakes every millisecond and
+  // runs on in steps of up to 2 ms), 6 ms while the machine starts, at most 30 ms.
+  static constexpr std::int64_t kMinMarginFrames = 96;
+  static constexpr std::int64_t kStartMarginFrames = 288;
+  static constexpr std::int64_t kMaxMarginFrames = 1440;
 
   WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
              std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files);
@@ -52,6 +58,8 @@ class WindowHost : public pc::Host {
 
   AudioOut& audioOut() { return *out_; }
   std::uint64_t keysLost() const { return keysLost_; }
+  // The pacing margin in force now, in frames at 48 kHz.
+  std::int64_t marginFrames() const { return marginFrames_; }
   // Wall-clock time at which the last key from the host went into the keyboard controller.
   std::int64_t lastKeyHandedNs() const { return lastKeyHandedNs_; }
 
@@ -82,6 +90,8 @@ class WindowHost : public pc::Host {
   void armPacingTimer();
   void checkClosed();
   void keepPace();
+  // How far the sound may run ahead of the card: one device buffer and a margin.
+  std::int64_t targetFrames();
   void pumpEvents();
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
@@ -91,7 +101,8 @@ class WindowHost : public pc::Host {
   // Hands the next queued key to the keyboard controller; true when one went in.
   bool handOverKey();
   void pauseMachine();
-  void presentIfChanged();
+  // Draws the screen if a display frame has passed and it changed; true when it drew.
+  bool presentIfChanged(bool onlyWhenLate);
   void printScreen();
   void updateTitle();
 
@@ -104,7 +115,9 @@ class WindowHost : public pc::Host {
   MixTee tee_;
   pc::Machine::TimerId pacingTimer_ = 0;
   pc::Nanos startedAt_ = 0;  // virtual time when the sound was attached
-  std::uint64_t targetFrames_ = 0;
+  std::int64_t marginFrames_ = 0;
+  std::uint64_t underrunsSeen_ = 0;
+  std::int64_t marginChangedNs_ = 0;
 
   std::deque<QueuedKey> keys_;
   std::optional<PendingKey> pending_;

@@ -157,10 +157,11 @@ void latency(int presses, int frames) {
   }
   std::printf("latency (%d-frame device buffer, %zu presses): key event to first sound leaving the callback: "
               "median %.2f ms, p99 %.2f ms, max %.2f ms (goal <= 10 / 15 ms); key event to keyboard controller: "
-              "median %.2f ms; under-runs %llu\n",
+              "median %.2f ms; under-runs %llu; pacing margin at the end %.1f ms\n",
               r.window->audioOut().deviceFrames(), ms.size(), percentile(ms, 50), percentile(ms, 99),
               percentile(ms, 100), percentile(toController, 50),
-              static_cast<unsigned long long>(r.window->audioOut().queue().underruns()));
+              static_cast<unsigned long long>(r.window->audioOut().queue().underruns()),
+              static_cast<double>(r.window->marginFrames()) / 48.0);
 }
 
 void idleCpu(double seconds, int frames) {
@@ -185,14 +186,24 @@ void idleCpu(double seconds, int frames) {
 
 void underruns(double seconds, int frames) {
   Run r = open(frames);
+  auto& q = r.window->audioOut().queue();
+  std::atomic<std::uint64_t> early{0};
+  std::atomic<bool> over{false};
+  std::thread watch([&] {
+    // Under-runs while the machine starts (the first second) are told apart from the rest.
+    for (int i = 0; i < 100 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    early = q.underruns();
+  });
   const auto w0 = Clock::now();
   runProgram(r, fixture::playbackMain, {std::to_string(seconds)});
   const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
-  auto& q = r.window->audioOut().queue();
-  std::printf("underruns (%d-frame device buffer): %llu under-runs, %llu frames missing, in %.1f s of playback "
-              "(%.1f s wall; goal 0)\n",
+  over = true;
+  watch.join();
+  std::printf("underruns (%d-frame device buffer): %llu under-runs (%llu in the first second), %llu frames "
+              "missing, in %.1f s of playback (%.1f s wall; goal 0); pacing margin at the end %.1f ms\n",
               r.window->audioOut().deviceFrames(), static_cast<unsigned long long>(q.underruns()),
-              static_cast<unsigned long long>(q.underrunFrames()), seconds, wall);
+              static_cast<unsigned long long>(early.load()), static_cast<unsigned long long>(q.underrunFrames()),
+              seconds, wall, static_cast<double>(r.window->marginFrames()) / 48.0);
 }
 
 }  // namespace

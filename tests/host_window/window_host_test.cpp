@@ -235,3 +235,27 @@ TEST_F(WindowHostTest, NoDisplaySaysSoAndPointsAtHeadless) {
 }
 
 }  // namespace
+
+// The whole way a user runs a program: the runner with --keys and --audio-out, once headless
+// and once in the window; the two recordings are the same file.
+TEST_F(WindowHostTest, RunnerRecordsTheSameWavInTheWindowAsHeadless) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "drum");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return host::runProgram("drum", fixture::drumMain, static_cast<int>(argv.size()), argv.data());
+  };
+  const std::string keys = "a wait:100 s wait:80 d wait:10000";
+  EXPECT_EQ(run({"--headless", "--max-seconds", "0.4", "--keys", keys, "--audio-out", "headless.wav"}), 124);
+  EXPECT_EQ(run({"--scale", "1", "--max-seconds", "0.4", "--keys", keys, "--audio-out", "window.wav"}), 124);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto a = bytes(dir / "headless.wav"), b = bytes(dir / "window.wav");
+  fs::current_path(old);
+  EXPECT_GT(a.size(), 44u + 2 * 48'000 * 3 / 10);  // a 16-bit WAV of about 0.4 s
+  EXPECT_TRUE(a == b);
+}

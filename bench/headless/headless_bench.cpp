@@ -62,19 +62,20 @@ void runCapture(pc::Pc& pc) {
   while (pc.now() < end) pc.idle();
 }
 
-void makeInputWav(const fs::path& path) {
+void makeInputWav(const fs::path& path, int rate, int channels) {
   SF_INFO info{};
-  info.samplerate = 48'000;
-  info.channels = 1;
+  info.samplerate = rate;
+  info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  std::vector<float> s(48'000 * 61);
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * i / 48'000.0));
-  sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size()));
+  std::vector<float> s(static_cast<std::size_t>(rate) * 61 * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i / channels) / rate));
+  sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / channels));
   sf_close(f);
 }
 
-double timeRun(const char* name, bool withSink, bool capture, const fs::path& dir) {
+double timeRun(const char* name, bool withSink, bool capture, const fs::path& dir, const char* input = "in.wav") {
   pc::PcConfig config;
   config.workDir = dir;
   auto machine = std::make_unique<pc::Pc>(config);
@@ -86,7 +87,7 @@ double timeRun(const char* name, bool withSink, bool capture, const fs::path& di
     machine->board.setAudioSink(out.get());
   }
   if (capture) {
-    in = host::WavSource::open((dir / "in.wav").string(), error);
+    in = host::WavSource::open((dir / input).string(), error);
     machine->board.setAudioSource(in.get());
   }
   const auto start = std::chrono::steady_clock::now();
@@ -104,16 +105,19 @@ double timeRun(const char* name, bool withSink, bool capture, const fs::path& di
 
 }  // namespace
 
-// With an argument (output, output-sink, capture, capture-sink) runs that one alone.
+// With an argument (output, output-sink, capture, capture-sink, capture-44k) runs that one alone.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const fs::path dir = fs::temp_directory_path() / ("bench_headless_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  makeInputWav(dir / "in.wav");
+  makeInputWav(dir / "in.wav", 48'000, 1);
+  makeInputWav(dir / "in44.wav", 44'100, 2);
   if (only.empty() || only == "output") timeRun("output, period 125", false, false, dir);
   if (only.empty() || only == "output-sink") timeRun("output, period 125", true, false, dir);
   if (only.empty() || only == "capture") timeRun("capture from a WAV, period 16", false, true, dir);
   if (only.empty() || only == "capture-sink") timeRun("capture from a WAV, period 16", true, true, dir);
+  // A file at another rate is resampled as it is read.
+  if (only.empty() || only == "capture-44k") timeRun("capture, 44.1 kHz stereo, period 16", false, true, dir, "in44.wav");
   fs::remove_all(dir);
   return 0;
 }

@@ -20,8 +20,10 @@ constexpr std::size_t kReadBlock = 4096;
 // from a 44.1 kHz file runs at about 290x real time, against 1,200x from a 48 kHz file;
 // quality 8 would bring that to 130x).
 constexpr int kInputQuality = 4;
-// How far back in time the input keeps its samples.
-constexpr std::int64_t kKeepSamples = WavSource::kRateHz;
+// How far back in time the input keeps its samples (virtual time never goes back; the
+// interpolation looks one sample back), and how many old ones go at a time.
+constexpr std::int64_t kKeepSamples = 256;
+constexpr std::int64_t kDropSamples = 16'384;
 }  // namespace
 
 // ---- WavWriter
@@ -124,18 +126,29 @@ struct WavSource::Impl {
     }
   }
 
-  // Reads one more block from the file (at its end: drains the resampler and closes).
+  // Reads one more block from the file (at its end: drains the resampler and closes). Frames
+  // are read as floats, which libsndfile scales to +-1.0 whatever the file holds (16- or
+  // 24-bit, 8-bit unsigned, float).
   void readMore() {
     frames.resize(kReadBlock * static_cast<std::size_t>(channels));
     const sf_count_t got = sf_readf_float(file, frames.data(), static_cast<sf_count_t>(kReadBlock));
     if (got > 0) {
-      mono.resize(static_cast<std::size_t>(got));
-      for (sf_count_t i = 0; i < got; ++i) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c) sum += frames[static_cast<std::size_t>(i * channels + c)];
-        mono[static_cast<std::size_t>(i)] = sum / static_cast<float>(channels);
+      const auto n = static_cast<std::size_t>(got);
+      const float scale = 1.0f / static_cast<float>(channels);
+      std::vector<float>& target = resampler ? mono : samples;
+      const std::size_t old = resampler ? 0 : samples.size();
+      target.resize(old + n);
+      float* out = target.data() + old;
+      if (channels == 1) {
+        std::copy(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n), out);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) {
+          float sum = 0;
+          for (int c = 0; c < channels; ++c) sum += frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+          out[i] = sum * scale;
+        }
       }
-      append(mono.data(), mono.size());
+      if (resampler) append(mono.data(), n);
       return;
     }
     if (resampler) {
@@ -156,9 +169,8 @@ struct WavSource::Impl {
   }
 
   void forget(std::int64_t before) {
-    // Drops samples long past, a second's worth at a time.
     const std::int64_t drop = before - kKeepSamples - first;
-    if (drop < kKeepSamples) return;
+    if (drop < kDropSamples) return;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(drop), samples.size());
     samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
     first += static_cast<std::int64_t>(n);
@@ -199,10 +211,11 @@ std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string&
 float WavSource::sampleAt(pc::Nanos t) {
   if (t < 0) return 0;
   Impl& s = *impl_;
-  // Position in samples at kRateHz: n + fraction.
-  const std::int64_t scaled = t * kRateHz;
-  const std::int64_t n = scaled / 1'000'000'000;
-  const float x = static_cast<float>(scaled % 1'000'000'000) / 1e9f;
+  // Position in samples at kRateHz: n + fraction (a double resolves 1e-7 of a sample even
+  // after a day of virtual time).
+  const double position = static_cast<double>(t) * (kRateHz / 1e9);
+  const auto n = static_cast<std::int64_t>(position);
+  const auto x = static_cast<float>(position - static_cast<double>(n));
   float p0, p1, p2, p3;
   const std::int64_t i = n - 1 - s.first;
   if (i >= 0 && i + 3 < static_cast<std::int64_t>(s.samples.size())) {

@@ -39,8 +39,8 @@ class WavSource : public pc::AudioSource {
   static std::unique_ptr<WavSource> open(const std::string& path, std::string& error);
   ~WavSource() override;
   // The signal at virtual time t (t = 0: the file's first frame), interpolated between the
-  // 48 kHz samples by a cubic (Catmull-Rom) curve. Times are expected not to go back by more
-  // than a second; earlier ones read as silence.
+  // 48 kHz samples by a cubic (Catmull-Rom) curve. Times are expected not to go back (virtual
+  // time does not); more than 5 ms before the latest one read as silence.
   float sampleAt(pc::Nanos t) override;
 
  private:

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,8 @@ void makeInputWav(const fs::path& path, int rate, int channels) {
   sf_close(f);
 }
 
-double timeRun(const char* name, bool withSink, bool capture, const fs::path& dir, const char* input = "in.wav") {
+// One run of 60 s of virtual time; its wall time in seconds.
+double oneRun(bool withSink, bool capture, const fs::path& dir, const char* input) {
   pc::PcConfig config;
   config.workDir = dir;
   auto machine = std::make_unique<pc::Pc>(config);
@@ -97,10 +99,18 @@ double timeRun(const char* name, bool withSink, bool capture, const fs::path& di
     runOutput(*machine);
   machine->board.setAudioSink(nullptr);
   if (out) out->finish(error);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double speed = static_cast<double>(kSpan) / pc::kNsPerSecond / wall;
-  std::printf("%-34s %-12s %8.0fx real time  (%.3f s wall for 60 s)\n", name, withSink ? "48 kHz sink" : "no sink", speed, wall);
-  return speed;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Five runs: the best and the median, as virtual seconds per wall second (the machine may be
+// shared; the best run is the one least disturbed).
+void timeRun(const char* name, bool withSink, bool capture, const fs::path& dir, const char* input = "in.wav") {
+  std::vector<double> walls;
+  for (int i = 0; i < 5; ++i) walls.push_back(oneRun(withSink, capture, dir, input));
+  std::sort(walls.begin(), walls.end());
+  const double span = static_cast<double>(kSpan) / pc::kNsPerSecond;
+  std::printf("%-38s %-12s best %6.0fx  median %6.0fx real time\n", name, withSink ? "48 kHz sink" : "no sink",
+              span / walls.front(), span / walls[2]);
 }
 
 }  // namespace

@@ -29,11 +29,12 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-void writeWav(const fs::path& file, int rate, int channels, const std::vector<float>& interleaved) {
+void writeWav(const fs::path& file, int rate, int channels, const std::vector<float>& interleaved,
+              int subformat = SF_FORMAT_PCM_16) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = SF_FORMAT_WAV | subformat;
   SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr);
   sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
@@ -74,6 +75,18 @@ TEST(WavSource, SamplesAtTheirInstants) {
   auto missing = host::WavSource::open((dir.path / "none.wav").string(), error);
   EXPECT_FALSE(missing);
   EXPECT_NE(error.find("none.wav"), std::string::npos);
+}
+
+// Whatever the samples are stored as, full scale is +-1.0.
+TEST(WavSource, SampleFormatsReadAtTheirLevel) {
+  TempDir dir;
+  for (const int subformat : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_PCM_U8, SF_FORMAT_FLOAT}) {
+    writeWav(dir.path / "level.wav", 48'000, 1, std::vector<float>(4'800, -0.5f), subformat);
+    std::string error;
+    auto source = host::WavSource::open((dir.path / "level.wav").string(), error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_NEAR(source->sampleAt(50 * pc::kNsPerMs), -0.5f, 1 / 128.0f) << std::hex << subformat;
+  }
 }
 
 // A stereo file at 44.1 kHz is mixed down and resampled; captured at period 16 from an IRQ 7

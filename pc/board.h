@@ -19,6 +19,12 @@
 // 0..7 and plays them through that period, evenly spaced, slot 0 first: samples written by
 // one IRQ 7 handler sound in the following period. The converter samples its input at the
 // strobe; the read returns that sample (80h before the first strobe and with no input).
+// RTS and the serial clock counts are kept as state only: no data moves through the port.
+//
+// Sound (pc/mixer.h): the slot stream, the six tone generators and the loudspeaker, mixed at
+// 48 kHz. The tones and the loudspeaker come out 0.33 ms after virtual time (the band-limited
+// edges need 16 samples of look-ahead), the slots one period later plus the resampler's delay
+// (slotLatencyNs: 3.45 ms at period 125).
 #pragma once
 
 #include <cstdint>

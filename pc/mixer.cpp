@@ -41,10 +41,6 @@ void Mixer::setSink(AudioSink* sink, Nanos now) {
   dcOut_ = 0;
 }
 
-void Mixer::renderTo(Nanos t) {
-  if (sink_) render(t, StepBuffer::kLeadSamples);
-}
-
 void Mixer::render(Nanos t, std::int64_t lagSamples) {
   const std::int64_t end = sampleAtOrBefore(t) - lagSamples;  // samples before `end` are final
   while (steps_.nextIndex() < end) {
@@ -66,11 +62,6 @@ void Mixer::render(Nanos t, std::int64_t lagSamples) {
   // Everything up to t is in, so that a change at t finds the state of t.
   for (SquareSource& s : squares_) s.emitEdges(static_cast<double>(t), steps_);
   slots_.feedTo(t);
-}
-
-void Mixer::slotBlock(Nanos t, Nanos spacingNs, const std::array<std::int8_t, SlotStream::kBlock>& samples) {
-  renderTo(t);
-  slots_.block(t, spacingNs, samples);
 }
 
 void Mixer::tone(int generator, Nanos t, std::uint32_t count) {

@@ -40,11 +40,16 @@ class Mixer {
   // A new sink from `now` on (nullptr: nobody listens). The old one gets everything up to now.
   void setSink(AudioSink* sink, Nanos now);
   bool listening() const { return sink_ != nullptr; }
-  // Renders everything that is final at t.
-  void renderTo(Nanos t);
+  // Renders everything that is final at t (nothing while nobody listens).
+  void renderTo(Nanos t) {
+    if (sink_) render(t, StepBuffer::kLeadSamples);
+  }
 
   // Device changes, each at its time (never earlier than the last one).
-  void slotBlock(Nanos t, Nanos spacingNs, const std::array<std::int8_t, SlotStream::kBlock>& samples);
+  void slotBlock(Nanos t, Nanos spacingNs, const std::array<std::int8_t, SlotStream::kBlock>& samples) {
+    renderTo(t);
+    slots_.block(t, spacingNs, samples);
+  }
   void tone(int generator, Nanos t, std::uint32_t count);  // 2.5 MHz / count, mode 3
   void toneStopped(int generator, Nanos t);
   void speaker(Nanos t, double hz);  // 0: off

@@ -28,16 +28,10 @@ float SlotStream::sampleValue(std::int64_t index) const {
   return static_cast<float>(block_[static_cast<std::size_t>(std::min<std::int64_t>(index, kBlock - 1))]) / 128.0f;
 }
 
-void SlotStream::block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples) {
-  if (resampler_ && spacingNs != spacingNs_) {
-    // What came before goes out at its own rate.
-    flushRun();
-    process();
-  }
-  block_ = samples;
-  spacingNs_ = spacingNs;
-  nextIndex_ = 0;
-  nextAt_ = t;
+void SlotStream::rateChanging() {
+  // What came before goes out at its own rate.
+  flushRun();
+  process();
 }
 
 void SlotStream::applyRate() {

@@ -53,7 +53,13 @@ class SlotStream {
 
   // The board latched a block at t; its samples are spaced `spacingNs` apart from t on.
   // (Kept while nobody listens, so that a listener arriving later starts from the right state.)
-  void block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples);
+  void block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples) {
+    if (resampler_ && spacingNs != spacingNs_) rateChanging();
+    block_ = samples;
+    spacingNs_ = spacingNs;
+    nextIndex_ = 0;
+    nextAt_ = t;
+  }
 
   // A listener arrives at t: the resampler starts empty.
   void begin(Nanos t);
@@ -67,6 +73,7 @@ class SlotStream {
 
  private:
   void applyRate();
+  void rateChanging();
   void push(float v);
   void flushRun();
   void process();

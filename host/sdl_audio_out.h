@@ -83,9 +83,10 @@ std::int64_t steadyNowNs();
 
 class AudioOut : public pc::AudioSink {
  public:
-  // 256 frames at 48 kHz = 5.3 ms per callback: small enough for a key-to-sound delay under
-  // 10 ms, large enough not to under-run on a busy machine.
-  static constexpr int kDefaultDeviceFrames = 256;
+  // 128 frames at 48 kHz = 2.7 ms per callback: with 256 the key-to-sound delay measured
+  // 12 ms median here against a goal of 10; the pacing margin, not the buffer, absorbs a busy
+  // machine (see WindowHost).
+  static constexpr int kDefaultDeviceFrames = 128;
 
   // Opens the default playback device at 48 kHz mono. Without one the result is silent and
   // `message` says why (the caller prints it).

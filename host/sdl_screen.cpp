@@ -107,6 +107,14 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
     message = std::string("no display (") + SDL_GetError() + "); run with --headless";
     return nullptr;
   }
+  // SDL falls back to drivers that draw nowhere when there is no display; only someone who
+  // asked for one by name (tests, benchmarks) gets it.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    message = "no display to open a window on; run with --headless";
+    return nullptr;
+  }
   std::unique_ptr<Screen> s(new Screen);
   if (scale <= 0) {
     SDL_Rect usable{};

@@ -29,20 +29,26 @@ Mixer::Mixer()
                SquareSource(kSpeakerAmplitude)} {}
 
 void Mixer::setSink(AudioSink* sink, Nanos now) {
-  if (sink_ && sink_ != sink) render(now, 0);
   if (sink == sink_) return;
+  if (sink_) render(now, 0);
+  // From one sink straight to another the sound goes on where it is; after a silence it
+  // starts afresh.
+  const bool goesOn = sink_ != nullptr && sink != nullptr;
   sink_ = sink;
-  if (!sink_) return;
+  if (!sink_ || goesOn) return;
   slots_.begin(now);
   double level = 0;
   for (SquareSource& s : squares_) level += s.begin(now);
   steps_.reset(sampleAtOrAfter(now), level);
+  // The tones are mean-free: the DC-blocking stage starts as if it had always passed them.
   dcIn_ = level;
-  dcOut_ = 0;
+  dcOut_ = level;
 }
 
 void Mixer::render(Nanos t, std::int64_t lagSamples) {
-  const std::int64_t end = sampleAtOrBefore(t) - lagSamples;  // samples before `end` are final
+  // Samples before `end` are final. Without look-ahead (a sink leaving): every sample before t,
+  // so that the next sink, starting at the first sample at or after t, takes up seamlessly.
+  const std::int64_t end = lagSamples == 0 ? sampleAtOrAfter(t) : sampleAtOrBefore(t) - lagSamples;
   while (steps_.nextIndex() < end) {
     const std::int64_t first = steps_.nextIndex();
     const std::int64_t chunkEnd = std::min(end, first + kChunk);

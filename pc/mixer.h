@@ -37,7 +37,8 @@ class Mixer {
 
   Mixer();
 
-  // A new sink from `now` on (nullptr: nobody listens). The old one gets everything up to now.
+  // A new sink from `now` on (nullptr: nobody listens). The old one gets every sample before
+  // now; the new one takes up from there (continuing the sound when it replaces another).
   void setSink(AudioSink* sink, Nanos now);
   bool listening() const { return sink_ != nullptr; }
   // Renders everything that is final at t (nothing while nobody listens).

@@ -224,6 +224,19 @@ TEST(BoardAnalogue, SinkHearsFromAttachToDetach) {
   EXPECT_NEAR(board_test::rms(sink.samples, 0, sink.samples.size()), pc::Mixer::kToneAmplitude, 0.005);
   pc.wait(100 * pc::kNsPerMs);
   EXPECT_EQ(sink.samples.size(), 24'000u);
+  // Handed from one sink to another between two samples: none lost, none twice.
+  KeepSink first, second;
+  const pc::Nanos from = pc.now();
+  pc.board.setAudioSink(&first);
+  pc.wait(100 * pc::kNsPerMs + 7'000);
+  pc.board.setAudioSink(&second);
+  pc.wait(200 * pc::kNsPerMs - 7'000);
+  pc.board.setAudioSink(nullptr);
+  EXPECT_EQ(static_cast<pc::Nanos>(first.samples.size() + second.samples.size()),
+            (pc.now() - from) * pc::kHostRateHz / pc::kNsPerSecond);
+  std::vector<float> joined = first.samples;
+  joined.insert(joined.end(), second.samples.begin(), second.samples.end());
+  EXPECT_NEAR(board_test::crossingHz(joined, 0, joined.size()), 2.5e6 / 5682, 0.1);
 }
 
 // A stopped engine leaves its last samples in the slots: the DC-blocking stage lets the step

@@ -19,6 +19,7 @@ void Machine::cancel(EventId id) {
 
 Machine::TimerId Machine::addTimer(Callback fn) {
   timers_.push_back(Timer{std::move(fn), 0, 0, false});
+  timerAt_.push_back(kNever);
   earliestKnown_ = false;
   return timers_.size() - 1;
 }
@@ -28,6 +29,7 @@ void Machine::armTimer(TimerId id, Nanos at) {
   t.at = std::max(at, now_);
   t.seq = ++nextSeq_;
   t.armed = true;
+  timerAt_[id] = t.at;
   if (!earliestKnown_) return;
   if (earliest_ == kNoTimer) {
     earliest_ = id;  // the only armed timer
@@ -40,17 +42,21 @@ void Machine::armTimer(TimerId id, Nanos at) {
 
 void Machine::disarmTimer(TimerId id) {
   timers_[id].armed = false;
+  timerAt_[id] = kNever;
   if (earliest_ == id) earliestKnown_ = false;
 }
 
 std::size_t Machine::earliestTimer() const {
   if (earliestKnown_) return earliest_;
   std::size_t best = kNoTimer;
-  for (std::size_t i = 0; i < timers_.size(); ++i) {
-    const Timer& t = timers_[i];
-    if (!t.armed) continue;
-    if (best == kNoTimer || t.at < timers_[best].at || (t.at == timers_[best].at && t.seq < timers_[best].seq))
+  Nanos bestAt = kNever;
+  const std::size_t n = timerAt_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Nanos at = timerAt_[i];
+    if (at < bestAt || (at == bestAt && at != kNever && timers_[i].seq < timers_[best].seq)) {
       best = i;
+      bestAt = at;
+    }
   }
   earliest_ = best;
   earliestKnown_ = true;
@@ -74,7 +80,11 @@ bool Machine::runNextEventUpTo(Nanos limit) {
     if (timer.at > limit) return false;
     if (timer.at > now_) now_ = timer.at;
     timer.armed = false;  // the callback re-arms it if it is periodic
+    timerAt_[t] = kNever;
+    // Find the earliest of the others now, so that the callback's re-arming keeps the cache
+    // valid: one scan per periodic event instead of two.
     earliestKnown_ = false;
+    earliestTimer();
     timer.fn();
     return true;
   }
@@ -90,6 +100,7 @@ bool Machine::runNextEventUpTo(Nanos limit) {
 FarPtr Machine::registerHandler(std::string name, InterruptHandler fn) {
   const auto index = static_cast<std::uint16_t>(handlers_.size());
   handlers_.push_back(Handler{std::move(name), std::move(fn)});
+  handlerIndex_.push_back(&handlers_.back().fn);
   return FarPtr{kHandlerSegment, static_cast<std::uint16_t>(kFirstHandlerOffset + 4 * index)};
 }
 
@@ -104,12 +115,6 @@ const Machine::InterruptHandler* Machine::handlerAt(FarPtr p) const {
 const std::string* Machine::handlerName(FarPtr p) const {
   if (handlerAt(p) == nullptr) return nullptr;
   return &handlers_[(p.off - kFirstHandlerOffset) / 4].name;
-}
-
-void Machine::callVector(std::uint8_t n, Regs& r) {
-  if (const InterruptHandler* h = handlerAt(vector(n))) {
-    (*h)(r);
-  }
 }
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 // order; two events at the same instant run in the order they were scheduled.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -39,7 +40,7 @@ class Machine {
   TimerId addTimer(Callback fn);
   void armTimer(TimerId id, Nanos at);
   void disarmTimer(TimerId id);
-  bool timerArmed(TimerId id) const { return timers_[id].armed; }
+  bool timerArmed(TimerId id) const { return timerAt_[id] != kNever; }
   Nanos timerDueAt(TimerId id) const { return timers_[id].at; }
   // Time of the earliest pending event, or `fallback` when there is none.
   Nanos nextEventTime(Nanos fallback) const;
@@ -68,7 +69,15 @@ class Machine {
 
   // Calls whatever vector n points at with the given registers. A vector that is not one of
   // our handlers (zero, or left over) does nothing, as an IRET stub would.
-  void callVector(std::uint8_t n, Regs& r);
+  void callVector(std::uint8_t n, Regs& r) {
+    const std::uint8_t* v = mem_.data() + 4 * n;  // the table is the first KiB of memory
+    const auto off = static_cast<std::uint16_t>(v[0] | (v[1] << 8));
+    const auto seg = static_cast<std::uint16_t>(v[2] | (v[3] << 8));
+    if (seg != kHandlerSegment) return;
+    const auto delta = static_cast<std::uint16_t>(off - kFirstHandlerOffset);
+    if (off < kFirstHandlerOffset || (delta & 3) != 0 || delta / 4u >= handlerIndex_.size()) return;
+    (*handlerIndex_[delta / 4u])(r);
+  }
 
  private:
   struct Event {
@@ -93,7 +102,8 @@ class Machine {
     std::string name;
     InterruptHandler fn;
   };
-  std::deque<Handler> handlers_;
+  std::deque<Handler> handlers_;  // stable addresses: a handler may register others
+  std::vector<InterruptHandler*> handlerIndex_;  // handlers_[i].fn, for a quick lookup
   struct Timer {
     Callback fn;
     Nanos at = 0;
@@ -101,6 +111,10 @@ class Machine {
     bool armed = false;
   };
   std::vector<Timer> timers_;
+  // Due times of the timers side by side (kNever when disarmed), so finding the earliest is a
+  // short scan over a few words.
+  static constexpr Nanos kNever = INT64_MAX;
+  std::vector<Nanos> timerAt_;
   mutable std::size_t earliest_ = kNoTimer;
   mutable bool earliestKnown_ = true;  // stable addresses: a handler may register others
 };

@@ -91,7 +91,7 @@ void Pc::out(std::uint16_t port, std::uint8_t v) {
   }
 }
 
-void Pc::deliverInterrupts() {
+void Pc::deliverPending() {
   // A handler may unmask or acknowledge others; keep going while something is deliverable.
   for (int guard = 0; guard < 64 && machine.interruptsEnabled(); ++guard) {
     const auto irq = pic.pending();

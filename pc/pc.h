@@ -114,10 +114,13 @@ class Pc {
   [[noreturn]] void endRun(int code, std::string reason);
 
   // Delivers every interrupt the controller and the interrupt flag allow now.
-  void deliverInterrupts();
+  void deliverInterrupts() {
+    if (machine.interruptsEnabled() && pic.pending()) deliverPending();
+  }
 
  private:
   void advanceTo(Nanos t);
+  void deliverPending();
   void clockTick();
   void installBios();
 

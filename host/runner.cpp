@@ -132,6 +132,12 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
   machine->board.sync();
   machine->board.setAudioSink(nullptr);
   machine->setHost(nullptr);
+  frontEnd.reset();  // the window hands back the sound before the file is closed
+  if (audioOut && !audioOut->finish(error)) {
+    // A recording that could not be written is a failure even when the program ended well.
+    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), o.audioOut.c_str(), error.c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }
 

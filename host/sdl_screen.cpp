@@ -112,7 +112,7 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    message = "no display to open a window on; run with --headless";
+    message = "no display to open a window on (only SDL's " + std::string(driver) + " driver); run with --headless";
     return nullptr;
   }
   std::unique_ptr<Screen> s(new Screen);

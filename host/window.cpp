@@ -70,7 +70,9 @@ void WindowHost::timeAdvanced(pc::Pc&) {
   keepPace();
   checkClosed();
   handOverKey();
-  presentIfChanged(true);
+  // A program that never runs ahead of the card (it computes for long) still gets its screen
+  // drawn, a few times a second.
+  if (pictureDue() && steadyNowNs() - waitingSinceNs_ > 10 * presentEveryNs_) present();
 }
 
 void WindowHost::keyboardPolled(pc::Pc& pc) {
@@ -110,10 +112,14 @@ void WindowHost::keepPace() {
     // waits to hear.
     if (handOverKey()) return;
     const std::int64_t excess = out_->aheadFrames() - targetFrames();
-    if (excess <= 0) return;
     // Drawing takes a millisecond or two: done here, out of the time the program is ahead,
-    // it never makes the sound late.
-    if (presentIfChanged(false)) continue;
+    // after running that much further ahead, it never makes the sound late.
+    const bool draw = pictureDue();
+    if (draw && excess > presentCostFrames_) {
+      present();
+      continue;
+    }
+    if (excess <= (draw ? presentCostFrames_ : 0)) return;
     // Sleep until the card has played the excess, but wake at least every millisecond to
     // look at the keys. (SDL's event wait is no help: without a focused window it polls in
     // whole milliseconds and oversleeps.)
@@ -137,7 +143,7 @@ void WindowHost::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        screen_->redraw();
+        redrawWanted_ = true;  // drawn in the program's slack, like every other picture
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         typematic_.releaseAll();  // the key-up will go to another window
       break;
@@ -270,7 +276,7 @@ void WindowHost::pauseMachine() {
   updateTitle();
   while (!pauseEnds_ && !closed_) {
     pumpEvents();
-    screen_->redraw();
+    if (pictureDue()) present();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   paused_ = false;
@@ -281,19 +287,34 @@ void WindowHost::pauseMachine() {
   checkClosed();
 }
 
-bool WindowHost::presentIfChanged(bool onlyWhenLate) {
+bool WindowHost::pictureDue() {
+  if (pictureWaiting_) return true;
   const std::int64_t now = steadyNowNs();
-  // A program that never runs ahead of the card (it computes for long) still gets its screen
-  // drawn, a few times a second.
-  if (now - lastPresentNs_ < (onlyWhenLate ? 10 * presentEveryNs_ : presentEveryNs_)) return false;
-  lastPresentNs_ = now;  // looked at once a display frame, drawn only when it changed
+  if (now - lastCheckNs_ < presentEveryNs_) return false;  // looked at once a display frame
+  lastCheckNs_ = now;
+  if (!redrawWanted_ && shownOnce_ && pc_.video.contentVersion() == shownVersion_) return false;
+  pictureWaiting_ = true;
+  waitingSinceNs_ = now;
+  return true;
+}
+
+void WindowHost::present() {
+  const std::int64_t start = steadyNowNs();
   const std::uint64_t version = pc_.video.contentVersion();
-  if (shownOnce_ && version == shownVersion_) return false;
+  if (!shownOnce_ || version != shownVersion_) {
+    pc_.video.render(frame_);
+    screen_->show(frame_);
+  } else {
+    screen_->redraw();
+  }
   shownVersion_ = version;
   shownOnce_ = true;
-  pc_.video.render(frame_);
-  screen_->show(frame_);
-  return true;
+  redrawWanted_ = false;
+  pictureWaiting_ = false;
+  const std::int64_t end = steadyNowNs();
+  // What drawing costs here, so that the program runs that much further ahead first.
+  const std::int64_t cost = framesFor(end - start);
+  presentCostFrames_ = std::min<std::int64_t>((3 * presentCostFrames_ + cost) / 4 + 1, kBoardLagFrames);
 }
 
 void WindowHost::printScreen() {

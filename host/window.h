@@ -101,8 +101,9 @@ class WindowHost : public pc::Host {
   // Hands the next queued key to the keyboard controller; true when one went in.
   bool handOverKey();
   void pauseMachine();
-  // Draws the screen if a display frame has passed and it changed; true when it drew.
-  bool presentIfChanged(bool onlyWhenLate);
+  // A new picture is waiting to be drawn (looked at once a display frame).
+  bool pictureDue();
+  void present();
   void printScreen();
   void updateTitle();
 
@@ -130,10 +131,14 @@ class WindowHost : public pc::Host {
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;
-  std::int64_t lastPresentNs_ = 0;
+  std::int64_t lastCheckNs_ = 0;
+  std::int64_t waitingSinceNs_ = 0;
+  bool pictureWaiting_ = false;
+  std::int64_t presentCostFrames_ = 48;  // 1 ms until measured
   std::int64_t presentEveryNs_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
+  bool redrawWanted_ = false;  // the window was exposed or resized
   pc::Frame frame_;
 };
 

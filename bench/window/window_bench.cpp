@@ -223,6 +223,17 @@ int main(int argc, char** argv) {
     }
   }
   if (jobs.empty()) jobs = {{"latency", 100}, {"idle-cpu", 10}, {"underruns", 20}};
+  if (jobs.size() > 1) {
+    // One window per process: every measurement starts from a fresh display connection.
+    int worst = 0;
+    for (const auto& [what, v] : jobs) {
+      const std::string cmd = std::string(argv[0]) + " --frames " + std::to_string(frames) + " " + what + " " +
+                              std::to_string(v > 0 ? v : 0);
+      std::fflush(stdout);
+      worst = std::max(worst, std::system(cmd.c_str()));
+    }
+    return worst == 0 ? 0 : 1;
+  }
   for (const auto& [what, v] : jobs) {
     if (what == "latency") latency(v > 0 ? static_cast<int>(v) : 100, frames);
     if (what == "idle-cpu") idleCpu(v > 0 ? v : 10, frames);

@@ -34,6 +34,15 @@ void PlaybackQueue::render(float* out, std::size_t count, std::int64_t nowNs) {
     }
   }
   played_.fetch_add(count, std::memory_order_relaxed);
+  // How fast the card really takes frames: a callback's frames over the time since the one
+  // before, smoothed (a sound card's clock, or a driver that sleeps in whole milliseconds).
+  const std::int64_t previous = callbackNs_.load(std::memory_order_relaxed);
+  const std::int64_t interval = nowNs - previous;
+  if (previous != 0 && interval > 0 && interval < 100 * pc::kNsPerMs) {
+    const double rate = static_cast<double>(count) * 1e9 / static_cast<double>(interval);
+    const double old = framesPerSecond_.load(std::memory_order_relaxed);
+    framesPerSecond_.store(old + (rate - old) / 16.0, std::memory_order_relaxed);
+  }
   // Time first: a producer that sees the new totals also sees this time.
   callbackNs_.store(nowNs, std::memory_order_relaxed);
   readBeforeCallback_.store(readBefore, std::memory_order_relaxed);
@@ -56,7 +65,8 @@ std::int64_t PlaybackQueue::aheadOfCard(std::int64_t nowNs) const {
   const std::int64_t at = callbackNs_.load(std::memory_order_relaxed);
   const auto written = static_cast<std::int64_t>(ring_.totalWritten());
   if (at == 0) return static_cast<std::int64_t>(ring_.fill());
-  const std::int64_t elapsed = std::max<std::int64_t>(0, (nowNs - at) * pc::kHostRateHz / pc::kNsPerSecond);
+  const double rate = framesPerSecond_.load(std::memory_order_relaxed);
+  const auto elapsed = static_cast<std::int64_t>(std::max<double>(0.0, static_cast<double>(nowNs - at) * rate / 1e9));
   // After an under-run the card has played all the sound there was: never count it as ahead.
   const std::int64_t playing =
       std::min(static_cast<std::int64_t>(before) + elapsed, static_cast<std::int64_t>(after));

@@ -77,6 +77,7 @@ class PlaybackQueue {
   std::atomic<std::int64_t> callbackNs_{0};
   std::atomic<std::uint64_t> readBeforeCallback_{0};
   std::atomic<std::uint64_t> readAfterCallback_{0};
+  std::atomic<double> framesPerSecond_{pc::kHostRateHz};  // measured between callbacks
 };
 
 std::int64_t steadyNowNs();

@@ -119,8 +119,22 @@ TEST(PlaybackQueue, TheCardMovesOnBetweenCallbacksButNotPastTheSound) {
   // played it is not ahead of the sound by the fill that follows.
   std::vector<float> big(1024);
   q.render(big.data(), 1024, t + 60'000'000);
-  EXPECT_EQ(q.aheadOfCard(t + 61'000'000), 744 - 48);
+  EXPECT_NEAR(q.aheadOfCard(t + 61'000'000), 744 - 48, 3);  // the rate estimate moved a little
   EXPECT_EQ(q.aheadOfCard(t + 80'000'000), 0);
+}
+
+TEST(PlaybackQueue, TheCardsOwnRateIsLearnedFromItsCallbacks) {
+  // A driver that takes 128 frames every 2 ms plays 64,000 frames a second, not 48,000.
+  host::PlaybackQueue q;
+  const std::vector<float> sound(16'000, 0.1f);
+  q.push(sound.data(), sound.size());
+  std::vector<float> out(128);
+  std::int64_t t = 1'000'000'000;
+  for (int i = 0; i < 100; ++i, t += 2'000'000) q.render(out.data(), 128, t);
+  const std::int64_t last = t - 2'000'000;
+  const std::int64_t queued = 16'000 - 100 * 128;
+  // 1 ms after the last callback the card has played 64 of the 128 it took.
+  EXPECT_NEAR(q.aheadOfCard(last + 1'000'000), queued + 128 - 64, 1);
 }
 
 TEST(PlaybackQueue, OnsetProbeTimesTheFirstSoundInsideTheBuffer) {

@@ -41,6 +41,9 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   // buffer, and the program refills within the 1 ms it sleeps at most.
   marginFrames_ = kStartMarginFrames;
   startedAt_ = pc.now();
+  // The program's thread makes the sound: it asks for a higher priority than ordinary work
+  // (granted to root or through the desktop's priority service, refused quietly otherwise).
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   pc.board.setAudioSink(&tee_);
   if (files.input) pc.board.setAudioSource(files.input);
   else pc.board.setAudioSource(in_.get());
@@ -82,16 +85,16 @@ void WindowHost::keyboardPolled(pc::Pc& pc) {
 }
 
 std::int64_t WindowHost::targetFrames() {
-  // The margin grows by 2 ms at each under-run (a busy machine keeps the program from running
-  // for a few milliseconds now and then) and shrinks by 0.5 ms after each 2 s without one, so
+  // The margin grows by 4 ms at each under-run (a busy machine keeps the program from running
+  // for a few milliseconds now and then) and shrinks by 0.5 ms after each 5 s without one, so
   // that the delay is as small as this machine allows.
   const std::uint64_t underruns = out_->queue().underruns();
   const std::int64_t now = steadyNowNs();
   if (underruns != underrunsSeen_) {
     underrunsSeen_ = underruns;
-    marginFrames_ = std::min(marginFrames_ + 96, kMaxMarginFrames);
+    marginFrames_ = std::min(marginFrames_ + 192, kMaxMarginFrames);
     marginChangedNs_ = now;
-  } else if (now - marginChangedNs_ >= 2 * pc::kNsPerSecond) {
+  } else if (now - marginChangedNs_ >= 5 * pc::kNsPerSecond) {
     marginFrames_ = std::max(marginFrames_ - 24, kMinMarginFrames);
     marginChangedNs_ = now;
   }

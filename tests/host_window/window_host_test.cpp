@@ -94,6 +94,7 @@ TEST_F(WindowHostTest, HostKeysReachTheProgramAsPcKeystrokes) {
   auto pc = machine();
   auto host = window(*pc);
   ASSERT_TRUE(host);
+  pushKey(SDL_SCANCODE_PRINTSCREEN);          // kept by the front end: a picture, no key
   pushKey(SDL_SCANCODE_SEMICOLON, 0, "ж");    // a Russian host layout
   pushKey(SDL_SCANCODE_F1);
   pushKey(SDL_SCANCODE_KP_8, KMOD_NUM, "8");  // keypad digit: keypad scan code
@@ -107,6 +108,7 @@ TEST_F(WindowHostTest, HostKeysReachTheProgramAsPcKeystrokes) {
   const std::vector<pc::Key> want = {{0xA6, 0x27}, {0, 0x3B},    {'8', 0x48}, {0, 0x1F},
                                      {0xA9, 0x10}, {0xE6, 0x11}, {'q', 0x10}, {0x1B, 0x01}};
   EXPECT_EQ(readUntilEsc(*pc), want);
+  EXPECT_TRUE(fs::exists(dir / "shot001.png"));
   pc->setHost(nullptr);
 }
 

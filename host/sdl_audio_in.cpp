@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 
 #include "pc/types.h"
 
@@ -40,35 +41,48 @@ float CaptureTimeline::sampleAt(std::int64_t t) {
   return a + (b - a) * static_cast<float>(fraction) / 65536.0f;
 }
 
-std::unique_ptr<AudioIn> AudioIn::open(std::string& message) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    message = std::string("no sound input: ") + SDL_GetError() + "; the board's input reads silence";
-    return nullptr;
-  }
-  std::unique_ptr<AudioIn> in(new AudioIn);
+SDL_AudioDeviceID AudioIn::openDevice() {
   SDL_AudioSpec want{};
   want.freq = pc::kHostRateHz;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 256;  // 5.3 ms
   want.callback = &AudioIn::callback;
-  want.userdata = in.get();
+  want.userdata = this;
   SDL_AudioSpec have{};
-  in->device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-  if (in->device_ == 0) {
+  return SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+}
+
+std::unique_ptr<AudioIn> AudioIn::open(std::string& message) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    message = std::string("no sound input: ") + SDL_GetError() + "; the board's input reads silence";
+    return nullptr;
+  }
+  std::unique_ptr<AudioIn> in(new AudioIn);
+  const SDL_AudioDeviceID probe = in->openDevice();
+  if (probe == 0) {
     message = std::string("no sound input device (") + SDL_GetError() + "); the board's input reads silence";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(in->device_, 0);
+  SDL_CloseAudioDevice(probe);
   return in;
 }
 
-AudioIn::~AudioIn() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void AudioIn::start() {
+  device_ = openDevice();
+  if (device_ == 0) {
+    failed_ = true;
+    std::fprintf(stderr, "the sound input device did not open (%s); the board's input reads silence\n",
+                 SDL_GetError());
+    return;
   }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioIn::~AudioIn() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioIn::callback(void* self, Uint8* stream, int len) {

@@ -48,23 +48,31 @@ class CaptureTimeline {
   std::uint64_t rebases_ = 0;
 };
 
+// The capture device is opened when the board first reads its input, not before: a program
+// that never records does not hold the microphone (nor wake for it 190 times a second).
 class AudioIn : public pc::AudioSource {
  public:
-  // Opens the default capture device at 48 kHz mono; nullptr and a message when there is
-  // none (the input then reads silence).
+  // Checks that the default capture device opens at 48 kHz mono; nullptr and a message when
+  // there is none (the input then reads silence).
   static std::unique_ptr<AudioIn> open(std::string& message);
   ~AudioIn() override;
   AudioIn(const AudioIn&) = delete;
   AudioIn& operator=(const AudioIn&) = delete;
 
-  float sampleAt(pc::Nanos t) override { return timeline_.sampleAt(t); }
+  float sampleAt(pc::Nanos t) override {
+    if (device_ == 0 && !failed_) start();
+    return timeline_.sampleAt(t);
+  }
 
  private:
   AudioIn() = default;
   static void callback(void* self, Uint8* stream, int len);
+  SDL_AudioDeviceID openDevice();
+  void start();
 
   CaptureTimeline timeline_;
   SDL_AudioDeviceID device_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace host

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxQueuedKeys = 16;
 // A printable key-down waits this long for the text event that tells what it types.
 constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 // Window events are looked at no more often than this while the program runs.
-constexpr std::int64_t kPumpEveryNs = 1 * pc::kNsPerMs;
+constexpr std::int64_t kPumpEveryNs = 2 * pc::kNsPerMs;
 
 bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
 
@@ -317,6 +317,7 @@ void WindowHost::present() {
   const std::int64_t end = steadyNowNs();
   // What drawing costs here, so that the program runs that much further ahead first.
   const std::int64_t cost = framesFor(end - start);
+  longestPresentNs_ = std::max(longestPresentNs_, end - start);
   presentCostFrames_ = std::min<std::int64_t>((3 * presentCostFrames_ + cost) / 4 + 1, kBoardLagFrames);
 }
 

@@ -58,6 +58,8 @@ class WindowHost : public pc::Host {
 
   AudioOut& audioOut() { return *out_; }
   std::uint64_t keysLost() const { return keysLost_; }
+  // The longest the screen took to draw, for the benchmarks.
+  std::int64_t longestPresentNs() const { return longestPresentNs_; }
   // The pacing margin in force now, in frames at 48 kHz.
   std::int64_t marginFrames() const { return marginFrames_; }
   // Wall-clock time at which the last key from the host went into the keyboard controller.
@@ -135,6 +137,7 @@ class WindowHost : public pc::Host {
   std::int64_t waitingSinceNs_ = 0;
   bool pictureWaiting_ = false;
   std::int64_t presentCostFrames_ = 48;  // 1 ms until measured
+  std::int64_t longestPresentNs_ = 0;
   std::int64_t presentEveryNs_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;

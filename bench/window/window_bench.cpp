@@ -200,10 +200,12 @@ void underruns(double seconds, int frames) {
   over = true;
   watch.join();
   std::printf("underruns (%d-frame device buffer): %llu under-runs (%llu in the first second), %llu frames "
-              "missing, in %.1f s of playback (%.1f s wall; goal 0); pacing margin at the end %.1f ms\n",
+              "missing, in %.1f s of playback (%.1f s wall; goal 0); pacing margin at the end %.1f ms; longest "
+              "screen draw %.2f ms\n",
               r.window->audioOut().deviceFrames(), static_cast<unsigned long long>(q.underruns()),
               static_cast<unsigned long long>(early.load()), static_cast<unsigned long long>(q.underrunFrames()),
-              seconds, wall, static_cast<double>(r.window->marginFrames()) / 48.0);
+              seconds, wall, static_cast<double>(r.window->marginFrames()) / 48.0,
+              static_cast<double>(r.window->longestPresentNs()) / 1e6);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxQueuedKeys = 16;
 // A printable key-down waits this long for the text event that tells what it types.
 constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 // Window events are looked at no more often than this while the program runs.
-constexpr std::int64_t kPumpEveryNs = 2 * pc::kNsPerMs;
+constexpr std::int64_t kPumpEveryNs = 1 * pc::kNsPerMs;
 
 bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
 
@@ -85,14 +85,14 @@ void WindowHost::keyboardPolled(pc::Pc& pc) {
 }
 
 std::int64_t WindowHost::targetFrames() {
-  // The margin grows by 4 ms at each under-run (a busy machine keeps the program from running
+  // The margin grows by 3 ms at each under-run (a busy machine keeps the program from running
   // for a few milliseconds now and then) and shrinks by 0.5 ms after each 5 s without one, so
   // that the delay is as small as this machine allows.
   const std::uint64_t underruns = out_->queue().underruns();
   const std::int64_t now = steadyNowNs();
   if (underruns != underrunsSeen_) {
     underrunsSeen_ = underruns;
-    marginFrames_ = std::min(marginFrames_ + 192, kMaxMarginFrames);
+    marginFrames_ = std::min(marginFrames_ + 144, kMaxMarginFrames);
     marginChangedNs_ = now;
   } else if (now - marginChangedNs_ >= 5 * pc::kNsPerSecond) {
     marginFrames_ = std::max(marginFrames_ - 24, kMinMarginFrames);

@@ -21,8 +21,12 @@ std::int64_t framesFor(pc::Nanos ns) {
 constexpr std::size_t kMaxQueuedKeys = 16;
 // A printable key-down waits this long for the text event that tells what it types.
 constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
-// Window events are looked at no more often than this while the program runs.
-constexpr std::int64_t kPumpEveryNs = 1 * pc::kNsPerMs;
+// Window events are looked at every millisecond while someone plays (a key in the last 5 s),
+// every 2 ms otherwise: looking costs a round trip to the display, and a waiting program
+// should cost almost nothing.
+constexpr std::int64_t kPumpWhilePlayingNs = 1 * pc::kNsPerMs;
+constexpr std::int64_t kPumpWhileIdleNs = 2 * pc::kNsPerMs;
+constexpr std::int64_t kPlayingForNs = 5 * pc::kNsPerSecond;
 
 bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
 
@@ -109,7 +113,9 @@ void WindowHost::keepPace() {
     out_->writeSilence(static_cast<std::size_t>(expected - kBoardLagFrames - written));
 
   for (;;) {
-    if (steadyNowNs() - lastPumpNs_ >= kPumpEveryNs) pumpEvents();
+    const std::int64_t now = steadyNowNs();
+    const std::int64_t pumpEvery = now - lastKeyDownNs_ < kPlayingForNs ? kPumpWhilePlayingNs : kPumpWhileIdleNs;
+    if (now - lastPumpNs_ >= pumpEvery) pumpEvents();
     if (closed_) return;
     // A key that just came goes to the program now, not after the wait: it is what the user
     // waits to hear.
@@ -123,10 +129,10 @@ void WindowHost::keepPace() {
       continue;
     }
     if (excess <= (draw ? presentCostFrames_ : 0)) return;
-    // Sleep until the card has played the excess, but wake at least every millisecond to
+    // Sleep until the card has played the excess, but wake at least every 1 or 2 ms to
     // look at the keys. (SDL's event wait is no help: without a focused window it polls in
     // whole milliseconds and oversleeps.)
-    const std::int64_t sleepNs = std::min(excess * pc::kNsPerSecond / pc::kHostRateHz, kPumpEveryNs);
+    const std::int64_t sleepNs = std::min(excess * pc::kNsPerSecond / pc::kHostRateHz, pumpEvery);
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
   }
 }
@@ -168,6 +174,7 @@ void WindowHost::handleEvent(const SDL_Event& e) {
 
 void WindowHost::keyDown(const SDL_KeyboardEvent& e) {
   if (e.repeat) return;  // the PC keyboard's own repeat runs on virtual time (Typematic)
+  lastKeyDownNs_ = steadyNowNs();
   const SDL_Scancode sc = e.keysym.scancode;
   const KeyDown d = translateKeyDown(sc, e.keysym.mod, russian_);
   using K = KeyDown::Kind;

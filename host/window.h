@@ -133,6 +133,7 @@ class WindowHost : public pc::Host {
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;
+  std::int64_t lastKeyDownNs_ = 0;
   std::int64_t lastCheckNs_ = 0;
   std::int64_t waitingSinceNs_ = 0;
   bool pictureWaiting_ = false;

@@ -1,6 +1,7 @@
 #include "pc/pc.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pc {
 
@@ -111,9 +112,11 @@ void Pc::advanceTo(Nanos t) {
   board.sync();
   if (host_) host_->timeAdvanced(*this);
   deliverInterrupts();
-  if (now() >= config_.maxVirtualTime)
-    endRun(124, "the virtual-time limit of " + std::to_string(config_.maxVirtualTime / kNsPerSecond) +
-                    " s was reached");
+  if (now() >= config_.maxVirtualTime) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(config_.maxVirtualTime) / kNsPerSecond);
+    endRun(124, std::string("the virtual-time limit of ") + seconds + " s was reached");
+  }
 }
 
 void Pc::idle() {

@@ -108,4 +108,17 @@ std::string screenText(const Video& video) {
   return out;
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') {
+      out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  return out;
+}
+
+std::vector<std::string> screenLines(const Video& video) { return splitLines(screenText(video)); }
+
 }  // namespace pc

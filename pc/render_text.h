@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -31,5 +32,9 @@ int matchCell(const Video& video, int column, int row);
 // The screen's text in UTF-8: 25 lines of 80 characters (40 in the 320x200 modes), each ended
 // by a newline; an unmatched cell is a blank.
 std::string screenText(const Video& video);
+// The same, one string a line, without the newlines.
+std::vector<std::string> screenLines(const Video& video);
+// Splits a text dump into its lines (the newlines dropped).
+std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace pc

@@ -23,17 +23,7 @@ pc::PcConfig config() {
   return c;
 }
 
-std::vector<std::string> lines(pc::Pc& pc) {
-  const std::string text = pc::screenText(pc.video);
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') {
-      out.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  return out;
-}
+std::vector<std::string> lines(pc::Pc& pc) { return pc::screenLines(pc.video); }
 
 // Runs `body` with the keys of `script` arriving as the program polls.
 template <class Body>

@@ -28,16 +28,7 @@ void bios(pc::Pc& pc, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx =
   pc.intr(0x10, r);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') {
-      out.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  return out;
-}
+std::vector<std::string> lines(const std::string& text) { return pc::splitLines(text); }
 
 // What a cell showing `code` reads as: the preferred code of its glyph, a blank for NUL/FFh.
 std::string readingOf(std::uint8_t code, bool graphics = false) {

@@ -79,7 +79,8 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    scriptText += "\n" + ss.str();
+    scriptText += '\n';
+    scriptText += ss.str();
   }
   ParsedScript script = parseScript(scriptText);
   if (!script.error.empty()) {

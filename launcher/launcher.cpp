@@ -76,7 +76,8 @@ std::string padded(std::string_view text, std::size_t width) {
 void drawItem(Launcher& l, int i) {
   const MenuItem& item = l.Items[static_cast<std::size_t>(i)];
   const bool selected = i == l.Selected;
-  std::string line = " " + padded(item.name, 11);
+  std::string line(1, ' ');
+  line += padded(item.name, 11);
   line += item.main ? std::string(item.description) : ("недоступна: нет в этой сборке"_cp866).str();
   const std::uint8_t attr = selected ? kSelectedAttr : (item.main ? kItemAttr : kMissingAttr);
   writeAt(l, kLeft + 3, kFirstItemRow + 2 * i, padded(line, kRight - kLeft - 5), attr);

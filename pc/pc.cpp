@@ -81,17 +81,6 @@ std::uint8_t Pc::in(std::uint16_t port) {
   }
 }
 
-void Pc::out(std::uint16_t port, std::uint8_t v) {
-  switch (port) {
-    case Pic::kCommandPort:
-    case Pic::kMaskPort:
-      pic.writePort(port, v);
-      break;
-    default:
-      break;
-  }
-}
-
 void Pc::deliverPending() {
   // A handler may unmask or acknowledge others; keep going while something is deliverable.
   for (int guard = 0; guard < 64 && machine.interruptsEnabled(); ++guard) {

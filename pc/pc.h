@@ -80,7 +80,9 @@ class Pc {
 
   // I/O ports: 20h/21h interrupt controller, 60h keyboard; others read FFh and ignore writes.
   std::uint8_t in(std::uint16_t port);
-  void out(std::uint16_t port, std::uint8_t v);
+  void out(std::uint16_t port, std::uint8_t v) {
+    if (port == Pic::kCommandPort || port == Pic::kMaskPort) pic.writePort(port, v);
+  }
 
   void cli() { machine.cli(); }
   void sti() { machine.sti(); }

@@ -2,7 +2,7 @@
 
 namespace pc {
 
-void Pic::writePort(std::uint16_t port, std::uint8_t v) {
+void Pic::writeOther(std::uint16_t port, std::uint8_t v) {
   if (port == kMaskPort) {
     imr_ = v;
     return;
@@ -24,14 +24,6 @@ std::uint8_t Pic::readPort(std::uint16_t port) const {
 void Pic::acknowledge(int irq) {
   irr_ = static_cast<std::uint8_t>(irr_ & ~(1u << irq));
   isr_ = static_cast<std::uint8_t>(isr_ | (1u << irq));
-}
-
-void Pic::endOfInterrupt() {
-  for (int irq = 0; irq < 8; ++irq)
-    if (isr_ & (1u << irq)) {
-      isr_ = static_cast<std::uint8_t>(isr_ & ~(1u << irq));
-      return;
-    }
 }
 
 }  // namespace pc

@@ -22,7 +22,13 @@ class Pic {
   std::uint8_t requests() const { return irr_; }
   std::uint8_t inService() const { return isr_; }
 
-  void writePort(std::uint16_t port, std::uint8_t v);
+  void writePort(std::uint16_t port, std::uint8_t v) {
+    if (port == kCommandPort && v == kEndOfInterrupt) {
+      endOfInterrupt();  // every handler's last write: kept short
+      return;
+    }
+    writeOther(port, v);
+  }
   std::uint8_t readPort(std::uint16_t port) const;
 
   // The IRQ the CPU would take now (requested, unmasked, not blocked by one in service of
@@ -37,9 +43,13 @@ class Pic {
   // The CPU takes `irq`: the request moves to in-service.
   void acknowledge(int irq);
   // Non-specific EOI: clears the highest-priority in-service bit.
-  void endOfInterrupt();
+  void endOfInterrupt() {
+    if (isr_ != 0) isr_ = static_cast<std::uint8_t>(isr_ & (isr_ - 1));  // the lowest set bit goes
+  }
 
  private:
+  void writeOther(std::uint16_t port, std::uint8_t v);
+
   std::uint8_t imr_ = 0;
   std::uint8_t irr_ = 0;
   std::uint8_t isr_ = 0;

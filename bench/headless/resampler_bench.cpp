@@ -11,42 +11,15 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/pc_board/measure.h"
+
 namespace {
 
 // Level (dB relative to the strongest bin) of the strongest bin above `fromHz` in 32768
 // samples at 48 kHz, under a Blackman-Harris window.
 double imagesDb(const std::vector<float>& x, std::size_t first, double fromHz) {
-  const std::size_t n = 32'768;
-  std::vector<std::complex<double>> a(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double w = 2 * std::numbers::pi * static_cast<double>(i) / (n - 1);
-    a[i] = x[first + i] * (0.35875 - 0.48829 * std::cos(w) + 0.14128 * std::cos(2 * w) - 0.01168 * std::cos(3 * w));
-  }
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const auto step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
-    for (std::size_t i = 0; i < n; i += len) {
-      std::complex<double> w(1);
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const auto u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        w *= step;
-      }
-    }
-  }
-  double peak = 0, images = 0;
-  for (std::size_t k = 1; k < n / 2; ++k) {
-    const double m = std::abs(a[k]);
-    peak = std::max(peak, m);
-    if (k * 48'000.0 / n >= fromHz) images = std::max(images, m);
-  }
-  return 20 * std::log10(images / peak);
+  constexpr std::size_t n = 32'768;
+  return board_test::strongestDb(board_test::spectrumDb(x, first, n), n, fromHz, pc::kHostRateHz / 2.0);
 }
 
 // Gain (dB) of the resampler at period 125 for a sine at `hz`, from the output's RMS.

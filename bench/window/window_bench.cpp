@@ -30,6 +30,7 @@
 #include "host/screenshot.h"
 #include "host/window.h"
 #include "tests/host_window/fixture_programs.h"
+#include "tests/host_window/host_events.h"
 
 namespace {
 
@@ -42,22 +43,6 @@ double cpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void pushKey(SDL_Scancode sc, const char* text) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = sc;
-  SDL_PushEvent(&e);
-  if (text) {
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::strncpy(t.text.text, text, sizeof t.text.text - 1);
-    SDL_PushEvent(&t);
-  }
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
 
 // Picks SDL's dummy sound driver when the machine has no sound card, so that the pacing is
 // still that of a card (a callback every buffer) and the figures mean something.
@@ -134,7 +119,7 @@ void latency(int presses, int frames) {
       std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
       r.window->audioOut().queue().armOnsetProbe();
       const std::int64_t t0 = host::steadyNowNs();
-      pushKey(SDL_SCANCODE_A, "a");
+      fixture::pushKey(SDL_SCANCODE_A, 0, "a");
       std::int64_t onset = 0;
       while ((onset = r.window->audioOut().queue().onsetNs()) == 0 &&
              host::steadyNowNs() - t0 < 500 * pc::kNsPerMs)
@@ -146,7 +131,7 @@ void latency(int presses, int frames) {
       ms.push_back(static_cast<double>(onset - t0) / 1e6);
       toController.push_back(static_cast<double>(r.window->lastKeyHandedNs() - t0) / 1e6);
     }
-    pushKey(SDL_SCANCODE_ESCAPE, nullptr);
+    fixture::pushKey(SDL_SCANCODE_ESCAPE);
     done = true;
   });
   runProgram(r, fixture::drumMain);
@@ -175,7 +160,7 @@ void idleCpu(double seconds, int frames) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     cpu1 = cpuSeconds();
     w1 = Clock::now();
-    pushKey(SDL_SCANCODE_ESCAPE, nullptr);
+    fixture::pushKey(SDL_SCANCODE_ESCAPE);
   });
   runProgram(r, fixture::waitForKeysMain);
   user.join();

@@ -18,8 +18,11 @@
 #include "host/screenshot.h"
 #include "host/window.h"
 #include "tests/host_window/fixture_programs.h"
+#include "tests/host_window/host_events.h"
 
 namespace {
+
+using fixture::pushKey;
 
 namespace fs = std::filesystem;
 
@@ -29,23 +32,6 @@ class VectorSink : public pc::AudioSink {
   std::vector<float> samples;
 };
 
-void pushKey(SDL_Scancode sc, std::uint16_t mod = 0, const char* text = nullptr) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = sc;
-  e.key.keysym.mod = mod;
-  SDL_PushEvent(&e);
-  if (text) {
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::strncpy(t.text.text, text, sizeof t.text.text - 1);
-    SDL_PushEvent(&t);
-  }
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
 
 class WindowHostTest : public ::testing::Test {
  protected:

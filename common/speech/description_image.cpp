@@ -1,7 +1,8 @@
 #include "common/speech/description_image.h"
 
+#include "common/speech/assembly.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace speech {
@@ -16,38 +17,7 @@ std::span<const std::uint8_t, kDescriptionImageBytes> imageBytes(const Descripti
                                                                kDescriptionImageBytes);
 }
 
-int lengthUnits(int lengthCode) {
-  static constexpr std::array<int, 8> kUnits{1, 2, 3, 4, 5, 7, 9, 12};
-  return kUnits[static_cast<std::size_t>(lengthCode & 7)];
-}
-
-int incrementMagnitude(int code) {
-  code &= kIncrementCode;
-  return code <= 7 ? code : 2 * code - 7;
-}
-
-int signedIncrement(std::uint8_t attribute) {
-  const int magnitude = incrementMagnitude(attribute & kIncrementCode);
-  return (attribute & kIncrementSign) ? -magnitude : magnitude;
-}
-
-int lengthCodeFor(int length) {
-  static constexpr std::array<int, 13> kCodes{0, 0, 1, 2, 3, 4, 4, 5, 5, 6, 6, 7, 7};
-  const int n = ((length % 13) + 13) % 13;
-  return kCodes[static_cast<std::size_t>(n)];
-}
-
-std::uint8_t incrementCodeFor(int increment) {
-  const int magnitude = std::min(std::abs(increment), kMaxIncrement);
-  const int code = magnitude <= 7 ? magnitude : magnitude / 2 + 4;
-  return static_cast<std::uint8_t>((increment < 0 ? kIncrementSign : 0) | code);
-}
-
-int lastUsedEntry(const DescriptionBlock& block) {
-  int n = kDescriptionEntries - 1;
-  while (n > 1 && block.Description[static_cast<std::size_t>(n)].phoneme == kPausePhoneme) --n;
-  return n;
-}
+int lastUsedEntry(const DescriptionBlock& block) { return lastSoundingEntry(imageBytes(block)); }
 
 std::span<const std::uint8_t> writtenImage(const DescriptionBlock& block) {
   return imageBytes(block).first(static_cast<std::size_t>(2 * lastUsedEntry(block) + 3));

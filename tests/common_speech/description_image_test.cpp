@@ -83,7 +83,7 @@ TEST(DescriptionImage, AttributeCodes) {
     EXPECT_EQ(speech::signedIncrement(static_cast<std::uint8_t>(0xF0 | code)), -magnitudes[code]);
   }
   const int units[] = {1, 2, 3, 4, 5, 7, 9, 12};
-  for (int code = 0; code < 8; ++code) EXPECT_EQ(speech::unitsOf(static_cast<std::uint8_t>(code << 5 | 0x1F)), units[code]);
+  for (int code = 0; code < 8; ++code) EXPECT_EQ(speech::lengthUnits(static_cast<std::uint8_t>(code << 5 | 0x1F)), units[code]);
 }
 
 }  // namespace

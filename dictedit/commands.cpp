@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/speech/dictionary.h"
+#include "common/speech/dos_file.h"
 #include "common/speech/driver_calls.h"
 #include "common/speech/file_blocks.h"
 #include "common/ui/file_failure.h"
@@ -169,15 +170,18 @@ void clearDictionary(Dictedit& d) {
 void readDictionary(Dictedit& d) {
   const std::string name = askLine(d, kReadDictionaryPrompt);
   if (name.empty()) return;
-  std::vector<std::uint8_t> bytes;
-  const ui::FileFailure failure = readDictionaryBytes(d.pc.dos, name + std::string(kReadDictionaryExtension), bytes);
-  if (failure != ui::FileFailure::None) {
-    reportFailure(d, failure);
+  // The file's first bytes, as many as can decide what it holds: the rest of a longer one cannot
+  // matter.
+  const speech::DosFileRead read =
+      speech::readDosFile(d.pc, name + std::string(kReadDictionaryExtension), speech::kDictionaryDecidingBytes);
+  if (read.fault != speech::DosReadFault::None) {
+    reportFailure(d, read.fault == speech::DosReadFault::NotOpened ? ui::FileFailure::NotOpened
+                                                                   : ui::FileFailure::ReadError);
     return;
   }
   // A dictionary is taken whole or not at all: a file that is not one, or is cut short, adds
   // nothing; one that would not fit in the table, the arena or a file's 16-bit offsets neither.
-  const speech::DictionaryRead file = speech::readDictionary(bytes);
+  const speech::DictionaryRead file = speech::readDictionary(read.bytes);
   if (!file.ok()) {
     reportFailure(d, ui::FileFailure::ReadError);
     return;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "common/speech/names.h"
 #include "dictedit/dictionary_model.h"
 #include "pc/crt.h"
 
@@ -22,7 +23,6 @@ namespace dictedit {
 inline constexpr std::size_t kElementBufferBytes = 513;
 // The eleven commands of rows 24 and 25, label s = 0 … 10.
 inline constexpr int kLabelCount = 11;
-inline constexpr std::size_t kNamesFileBytes = 1024;
 
 struct Dictedit {
   explicit Dictedit(pc::Pc& machine) : pc(machine), crt(machine) {}
@@ -32,7 +32,7 @@ struct Dictedit {
   PhoneticDictionary dictionary;
   std::array<std::uint8_t, kElementBufferBytes> ElementBuffer{};
   std::uint16_t ElementBufferLength = 0;
-  std::array<std::uint8_t, kNamesFileBytes> PhonemeNames{};
+  std::array<std::uint8_t, speech::kNamesFileBytes> PhonemeNames{};
   int SelectedLabel = 0;
   std::uint8_t startAttr = 0x07;  // the text colour the screen had at start
 };

@@ -1,39 +1,12 @@
 #include "dictedit/dictionary_files.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "common/speech/dictionary.h"
 #include "dictedit/dictionary_model.h"
 #include "pc/dos.h"
 
 namespace dictedit {
-
-ui::FileFailure readDictionaryBytes(pc::Dos& dos, std::string_view name, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  const auto opened = dos.open(name, pc::OpenMode::Read);
-  if (!opened.ok()) return ui::FileFailure::NotOpened;
-  // DOS reads at most 65,535 bytes at a time; a short read is the end of the file.
-  constexpr std::size_t kChunk = 0xFFFF;
-  bool failed = false;
-  while (bytes.size() < speech::kDictionaryDecidingBytes) {
-    const std::size_t at = bytes.size();
-    const std::size_t want = std::min(kChunk, speech::kDictionaryDecidingBytes - at);
-    bytes.resize(at + want);
-    const auto got = dos.read(opened.value, std::span(bytes).subspan(at, want));
-    if (!got.ok()) {
-      failed = true;
-      break;
-    }
-    bytes.resize(at + got.value);
-    if (got.value < want) break;
-  }
-  dos.close(opened.value);
-  if (failed) {
-    bytes.clear();
-    return ui::FileFailure::ReadError;
-  }
-  return ui::FileFailure::None;
-}
 
 ui::FileFailure writeDictionaryFile(pc::Dos& dos, std::string_view name, const PhoneticDictionary& d) {
   std::vector<std::uint16_t> lengths;

@@ -221,11 +221,15 @@ TEST(DicteditCommands, DictionaryFilesThatAreNotWholeAddNothing) {
       {"1,025 elements", tooMany, "МАЛО ПАМЯТИ"},
   };
   for (const Case& c : cases) {
+    // A machine whose run was ended from outside abandons its files from then on: one per run.
+    DicteditRig shown;
+    shown.writeFile("d.C7", good);
+    shown.writeFile("bad.C7", c.file);
+    shown.run("F3 'd' Enter Down F3 'bad' Enter");
+    EXPECT_EQ(shown.row(1), c.message) << c.what;
     DicteditRig rig;
     rig.writeFile("d.C7", good);
     rig.writeFile("bad.C7", c.file);
-    rig.run("F3 'd' Enter Down F3 'bad' Enter");
-    EXPECT_EQ(rig.row(1), c.message) << c.what;
     rig.run("F3 'd' Enter Down F3 'bad' Enter x Ctrl+F3 'out' Enter");
     EXPECT_EQ(rig.file("out.c7"), good) << c.what;
     EXPECT_NE(rig.totals().find("N   1 "), std::string::npos) << c.what;
@@ -271,10 +275,14 @@ TEST(DicteditCommands, FailedWritesKeepTheOldFiles) {
   rig.run("F3 'd' Enter Ctrl+F3 'old' Enter");
   EXPECT_EQ(rig.row(1), " Ошибка записи");
   EXPECT_EQ(rig.file("old.c7"), (Bytes{1, 2, 3}));
-  rig.machine.pc.dos.limitDiskSpace(3);
-  rig.run("F3 'd' Enter Ctrl+F5 'old' Enter Enter");
-  EXPECT_EQ(rig.file("old.pc7"), (Bytes{4, 5, 6}));
-  EXPECT_EQ(rig.row(1), "");
+  // The message goes after a key; the next write is made in full.
+  DicteditRig again;
+  again.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB}));
+  again.writeFile("old.pc7", {4, 5, 6});
+  again.machine.pc.dos.limitDiskSpace(3);
+  again.run("F3 'd' Enter Ctrl+F5 'old' Enter Enter");
+  EXPECT_EQ(again.row(1), "");
+  EXPECT_EQ(again.file("old.pc7"), (Bytes{4, 5, 6}));
 }
 
 }  // namespace

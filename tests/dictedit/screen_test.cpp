@@ -15,8 +15,8 @@ using dictedit_test::DicteditRig;
 
 const std::string kRow2 = "Всего     0    N   0    Размер      4  Период ОТ";
 const std::string kRow24 = " F5    ctrF5   F6   ctrF6   ctrF1   F3   ctrF3    F10   ctrF10    F8    F9";
-// F6h and F7h show as arrows.
-const std::string kRow25 = "к←PC7  N→PC7  N←к    N→к    Иниц   ←С7    →С7    Речь   Поток   ПерОТ   N";
+// F7h and F6h (shown as arrows) among the letters.
+const std::string kRow25 = "кўPC7  NЎPC7  Nўк    NЎк    Иниц   ўС7    ЎС7    Речь   Поток   ПерОТ   N";
 
 TEST(DicteditScreen, StartShowsTheEmptyDictionaryWithLabelZeroSelected) {
   DicteditRig rig;
@@ -59,7 +59,9 @@ TEST(DicteditScreen, LeftAndRightMoveTheLabelAndWrap) {
         EXPECT_NE(rig.attr(first, 25), 0x4E) << c.keys << " s=" << s;
       }
     }
-    if (c.selected != 0) EXPECT_EQ(rig.attr(1, 25), 0x0E) << c.keys;
+    if (c.selected != 0) {
+      EXPECT_EQ(rig.attr(1, 25), 0x0E) << c.keys;
+    }
   }
 }
 

@@ -8,6 +8,10 @@
 
 #include "common/speech/dictionary.h"
 #include "dictedit_rig.h"
+#include "host/wav.h"
+#include "speechdriver/speech_driver.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ TEST(DicteditSpeech, NoCallOnceTheVectorsOffsetIsZero) {
   rig.installRecordingDriver();
   rig.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB}));
   rig.machine.pc.mem.setWord(0, 0x02A0, 0);  // the segment word stays
-  const auto outcome = rig.run("F3 'd' Enter F10 Ctrl+F10");
+  const auto outcome = rig.run("F3 'd' Enter F10 Ctrl+F10 wait:3000");
   EXPECT_TRUE(rig.calls.empty());
   EXPECT_TRUE(outcome.ended);
   // Ctrl+F10 still steps through to the place after the last element.
@@ -51,7 +55,7 @@ TEST(DicteditSpeech, AnEmptyElementSpeaksNothing) {
   DicteditRig rig;
   rig.installRecordingDriver();
   rig.writeFile("d.C7", dictionaryOf({Bytes{}, kDescriptionA}));
-  rig.run("F3 'd' Enter F10 Ctrl+F10");
+  rig.run("F3 'd' Enter F10 Ctrl+F10 wait:3000");
   ASSERT_EQ(rig.calls.size(), 1u);
   EXPECT_EQ(rig.calls[0].bytes, kDescriptionA);
 }
@@ -60,7 +64,9 @@ TEST(DicteditSpeech, StreamSpeaksEachElementASecondApartUntilAKey) {
   DicteditRig rig;
   rig.installRecordingDriver();
   rig.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB, kDescriptionA, kDescriptionB}));
-  rig.run("F3 'd' Enter Down Ctrl+F10");
+  // The wait keeps the script going while the elements are spoken (a spent script would end the run
+  // at the first look at the keyboard).
+  rig.run("F3 'd' Enter Down Ctrl+F10 wait:4000");
   ASSERT_EQ(rig.calls.size(), 3u);  // from N = 1 on
   EXPECT_EQ(rig.calls[0].bytes, kDescriptionB);
   EXPECT_EQ(rig.calls[1].bytes, kDescriptionA);
@@ -72,11 +78,12 @@ TEST(DicteditSpeech, StreamSpeaksEachElementASecondApartUntilAKey) {
   }
   EXPECT_NE(rig.totals().find("N   4 "), std::string::npos);
 
-  // A key 1.5 s in stops the run after the second element and is then read as a command (F9).
+  // A key typed during the second element's second stops the run after it and is then read as
+  // a command (F9). The script's wait starts at the first look at the keyboard, after 1 s.
   DicteditRig stopped;
   stopped.installRecordingDriver();
   stopped.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB, kDescriptionA, kDescriptionB}));
-  stopped.run("F3 'd' Enter Ctrl+F10 wait:1500 F9");
+  stopped.run("F3 'd' Enter Ctrl+F10 wait:500 F9");
   EXPECT_EQ(stopped.calls.size(), 2u);
   EXPECT_EQ(stopped.row(1), "Номер элемента?");
   EXPECT_NE(stopped.totals().find("N   2 "), std::string::npos);
@@ -87,6 +94,28 @@ TEST(DicteditSpeech, StreamSpeaksEachElementASecondApartUntilAKey) {
   atEnd.writeFile("d.C7", dictionaryOf({kDescriptionA}));
   atEnd.run("F3 'd' Enter End Ctrl+F10");
   EXPECT_TRUE(atEnd.calls.empty());
+}
+
+TEST(DicteditSpeech, WithTheDriverTenIsHeardOnTheBoard) {
+  DicteditRig rig;
+  const auto driver = speechdriver::installSpeechDriver(rig.machine.pc);
+  rig.writeFile("d.C7", dictionaryOf({kDescriptionA}));
+  std::string error;
+  const auto wavPath = rig.machine.dir() / "out.wav";
+  auto sink = host::WavWriter::create(wavPath.string(), error);
+  ASSERT_TRUE(sink) << error;
+  rig.machine.pc.board.setAudioSink(sink.get());
+  const pc::Nanos before = rig.machine.pc.now();
+  rig.run("F3 'd' Enter F10 End F10");
+  const pc::Nanos spoken = rig.machine.pc.now() - before;
+  rig.machine.pc.board.sync();
+  rig.machine.pc.board.setAudioSink(nullptr);
+  ASSERT_TRUE(sink->finish(error)) << error;
+  const std::vector<float> x = support::readWavMono(wavPath);
+  // "АОУ" of four units each and a pause of twelve: 2,048 samples at 10 kHz, about 0.2 s.
+  EXPECT_GT(spoken, 150 * pc::kNsPerMs);
+  ASSERT_GT(x.size(), 48'000u / 10);
+  EXPECT_GT(support::rms(x, 0, x.size()), 0.02);
 }
 
 }  // namespace

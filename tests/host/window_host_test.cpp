@@ -17,12 +17,12 @@
 #include "host/runner.h"
 #include "host/screenshot.h"
 #include "host/window.h"
-#include "tests/host_window/fixture_programs.h"
-#include "tests/host_window/host_events.h"
+#include "tests/support/fixture_programs.h"
+#include "tests/support/host_events.h"
 
 namespace {
 
-using fixture::pushKey;
+using support::pushKey;
 
 namespace fs = std::filesystem;
 
@@ -193,7 +193,7 @@ TEST_F(WindowHostTest, SameSoundAsAHeadlessRunOfTheSameScript) {
       pc->setHost(h.get());
     }
     try {
-      host::runOnMachine(*pc, fixture::drumMain, {});
+      host::runOnMachine(*pc, support::drumMain, {});
     } catch (const pc::RunEnded& e) {
       EXPECT_EQ(e.code, 124);
     }
@@ -236,7 +236,7 @@ TEST_F(WindowHostTest, RunnerRecordsTheSameWavInTheWindowAsHeadless) {
     args.insert(args.begin(), "drum");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    return host::runProgram("drum", fixture::drumMain, static_cast<int>(argv.size()), argv.data());
+    return host::runProgram("drum", support::drumMain, static_cast<int>(argv.size()), argv.data());
   };
   const std::string keys = "a wait:100 s wait:80 d wait:10000";
   EXPECT_EQ(run({"--headless", "--max-seconds", "0.4", "--keys", keys, "--audio-out", "headless.wav"}), 124);

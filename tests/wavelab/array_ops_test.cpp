@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "wavelab/param_table_format.h"
-#include "wavelab2_fixture.h"
+#include "signal_arrays_fixture.h"
 
 namespace wavelab {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-namespace fixture {
+namespace support {
 
 // One key press and release; `text`, when given, follows the press as the host layout's
 // text-input event (a Russian layout types "ж" on the semicolon key).
 void pushKey(SDL_Scancode sc, std::uint16_t mod = 0, const char* text = nullptr);
 
-}  // namespace fixture
+}  // namespace support

@@ -5,7 +5,7 @@
 
 #include "wavelab/spectrum_editor.h"
 #include "wavelab/user_menu.h"
-#include "wavelab2_fixture.h"
+#include "signal_arrays_fixture.h"
 
 namespace wavelab {
 namespace {

@@ -10,7 +10,7 @@ namespace pc {
 class Pc;
 }
 
-namespace fixture {
+namespace support {
 
 // Every key but Esc starts a 100 ms tone burst (1 kHz, decaying) through the board's output
 // engine at 10,000 samples a second, cutting off the one still sounding; Esc ends (code 0).
@@ -20,4 +20,4 @@ int waitForKeysMain(pc::Pc& pc, std::span<const std::string> args);
 // Plays the burst back to back for args[0] seconds of virtual time (default 60), then ends.
 int playbackMain(pc::Pc& pc, std::span<const std::string> args);
 
-}  // namespace fixture
+}  // namespace support

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "measure.h"
+#include "tests/support/sound_measure.h"
 #include "pc/pc.h"
 
 namespace {
@@ -51,7 +51,7 @@ bool decoded(std::uint32_t a) {
 // board's window, changes nothing; reads there see a floating bus.
 TEST(BoardDecode, StrayAddressesAreIgnored) {
   pc::Pc pc;
-  board_test::KeepSink sink;
+  support::KeepSink sink;
   pc.board.setAudioSink(&sink);
   for (std::uint32_t a = pc::Board::kFirstAddress; a < pc::Board::kEndAddress; ++a) {
     if (decoded(a)) continue;
@@ -79,7 +79,7 @@ TEST(BoardDecode, StrayAddressesAreIgnored) {
 // register, time passing in between, someone listening.
 TEST(BoardDecode, RandomWritesKeepTheDeviceSound) {
   pc::Pc pc;
-  board_test::KeepSink sink;
+  support::KeepSink sink;
   pc.board.setAudioSink(&sink);
   pc.machine.setVector(0x0F, pc.installHandler("eoi", [&pc](pc::Regs&) { pc.out(0x20, 0x20); }));
   pc.out(0x21, 0x7F);

@@ -69,12 +69,12 @@ TEST(Screenshot, PngOfAKnownScreenMatchesTheReference) {
   const fs::path out = scratch() / "known_screen.png";
   ASSERT_EQ(host::writeShot(pc, out.string()), "");
   const Png got = readPng(out);
-  const Png want = readPng(fs::path(VIDEO_TEST_DATA) / "known_screen.png");
+  const Png want = readPng(fs::path(TEST_DATA_DIR) / "known_screen.png");
   ASSERT_EQ(got.width, 640);
   ASSERT_EQ(got.height, 480);
   ASSERT_EQ(want.width, 640);
   ASSERT_EQ(want.height, 480);
-  EXPECT_TRUE(got.rgb == want.rgb) << "the picture differs from " << VIDEO_TEST_DATA << "/known_screen.png";
+  EXPECT_TRUE(got.rgb == want.rgb) << "the picture differs from " << TEST_DATA_DIR << "/known_screen.png";
   // Spot checks that do not depend on the reference: the background is blue, the frame white,
   // and frame line 0 fills output lines 0..2 (each line to 2.4 lines, nearest neighbour).
   auto at = [&](int x, int y) {

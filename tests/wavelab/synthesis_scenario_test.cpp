@@ -2,7 +2,6 @@
 // editor, the inverse transform, the transfer to wave table 1, two rows set in the parameter
 // dialog, synthesis, two pointers and '=' with the board's output recorded to a WAV file.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,18 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/wav_files.h"
 
-std::vector<float> readWav(const std::filesystem::path& file, int& rateHz) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-  if (!f) return {};
-  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(f, samples.data(), info.frames);
-  sf_close(f);
-  rateHz = info.samplerate;
-  return samples;
-}
+namespace {
 
 // Amplitude of the component at `hz` (a single-bin DFT).
 double amplitudeAt(const std::vector<float>& s, int rateHz, double hz) {
@@ -58,7 +48,7 @@ TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   int rate = 0;
-  const std::vector<float> all = readWav(wav, rate);
+  const std::vector<float> all = support::readWavMono(wav, &rate);
   ASSERT_GT(rate, 0);
   // Half a second from the middle of the stretch (0.97 s at 10,000 samples per second).
   ASSERT_GT(all.size(), static_cast<std::size_t>(rate));

@@ -1,8 +1,8 @@
-#include "tests/host_window/host_events.h"
+#include "tests/support/host_events.h"
 
 #include <cstring>
 
-namespace fixture {
+namespace support {
 
 void pushKey(SDL_Scancode sc, std::uint16_t mod, const char* text) {
   SDL_Event e{};
@@ -22,4 +22,4 @@ void pushKey(SDL_Scancode sc, std::uint16_t mod, const char* text) {
   SDL_PushEvent(&e);
 }
 
-}  // namespace fixture
+}  // namespace support

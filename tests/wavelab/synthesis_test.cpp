@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "wavelab/real48.h"
-#include "wavelab2_fixture.h"
+#include "signal_arrays_fixture.h"
 
 namespace wavelab {
 namespace {

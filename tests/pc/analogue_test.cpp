@@ -8,13 +8,13 @@
 #include <numbers>
 #include <vector>
 
-#include "measure.h"
+#include "tests/support/sound_measure.h"
 #include "pc/mixer.h"
 #include "pc/pc.h"
 
 namespace {
 
-using board_test::KeepSink;
+using support::KeepSink;
 
 constexpr std::size_t kFft = 32'768;
 
@@ -51,16 +51,16 @@ TEST(BoardAnalogue, SlotSquareWaveAtPeriod125) {
   playSlotSquare(pc, 127, 1);
   pc.wait(pc::kNsPerSecond);
   ASSERT_GE(sink.samples.size(), 47'000u);
-  const auto db = board_test::spectrumDb(sink.samples, 9'600, kFft);
-  EXPECT_NEAR(board_test::binHz(board_test::peakBin(db), kFft), 625.0, 2.0);
+  const auto db = support::spectrumDb(sink.samples, 9'600, kFft);
+  EXPECT_NEAR(support::binHz(support::peakBin(db), kFft), 625.0, 2.0);
   // The odd harmonics of a square of 16 samples stand at sin(pi / 16) / sin(k pi / 16) of the
   // fundamental (not 1 / k: the square is sampled at 10 kHz)...
   auto harmonicDb = [](int k) { return 20 * std::log10(std::sin(std::numbers::pi / 16) / std::sin(k * std::numbers::pi / 16)); };
-  EXPECT_NEAR(board_test::strongestDb(db, kFft, 1865, 1885), harmonicDb(3), 0.5);
-  EXPECT_NEAR(board_test::strongestDb(db, kFft, 3115, 3135), harmonicDb(5), 0.5);
-  EXPECT_LT(board_test::strongestDb(db, kFft, 1100, 1400), -80);  // ...and no even ones
+  EXPECT_NEAR(support::strongestDb(db, kFft, 1865, 1885), harmonicDb(3), 0.5);
+  EXPECT_NEAR(support::strongestDb(db, kFft, 3115, 3135), harmonicDb(5), 0.5);
+  EXPECT_LT(support::strongestDb(db, kFft, 1100, 1400), -80);  // ...and no even ones
   // The slot stream's images (5,625 Hz, the image of the 7th harmonic, and up) are gone.
-  EXPECT_LT(board_test::strongestDb(db, kFft, 5'400, 24'000), -75);
+  EXPECT_LT(support::strongestDb(db, kFft, 5'400, 24'000), -75);
   // Near full scale, below clipping: the worst overshoot of the slot stream.
   float peak = 0;
   for (std::size_t i = 9'600; i < sink.samples.size(); ++i) peak = std::max(peak, std::fabs(sink.samples[i]));
@@ -130,18 +130,18 @@ TEST(BoardAnalogue, ToneGeneratorsAt440Hz) {
     pc.board.setAudioSink(&sink);
     setCount(pc, chip, counter, 5682);
     pc.wait(pc::kNsPerSecond);
-    EXPECT_NEAR(board_test::crossingHz(sink.samples, 4'800, sink.samples.size()), 2.5e6 / 5682, 0.02) << generator;
-    EXPECT_NEAR(board_test::rms(sink.samples, 4'800, sink.samples.size()), pc::Mixer::kToneAmplitude, 0.005);
+    EXPECT_NEAR(support::crossingHz(sink.samples, 4'800, sink.samples.size()), 2.5e6 / 5682, 0.02) << generator;
+    EXPECT_NEAR(support::rms(sink.samples, 4'800, sink.samples.size()), pc::Mixer::kToneAmplitude, 0.005);
     const std::size_t before = sink.samples.size();
     setCount(pc, chip, counter, 2);
     pc.wait(300 * pc::kNsPerMs);
-    EXPECT_LT(board_test::maxStep(sink.samples, before + 100, sink.samples.size()), 1e-3) << generator;
+    EXPECT_LT(support::maxStep(sink.samples, before + 100, sink.samples.size()), 1e-3) << generator;
     setCount(pc, chip, counter, 5682);
     pc.wait(100 * pc::kNsPerMs);
     const std::size_t stopped = sink.samples.size();
     timerWrite(pc, chip, 3, static_cast<std::uint8_t>((counter << 6) | 0x36));
     pc.wait(300 * pc::kNsPerMs);
-    EXPECT_LT(board_test::maxStep(sink.samples, stopped + 100, sink.samples.size()), 1e-3) << generator;
+    EXPECT_LT(support::maxStep(sink.samples, stopped + 100, sink.samples.size()), 1e-3) << generator;
   }
 }
 
@@ -185,11 +185,11 @@ TEST(BoardAnalogue, ToneHasNoAliases) {
   pc.board.setAudioSink(&sink);
   setCount(pc, 1, 0, 800);
   pc.wait(pc::kNsPerSecond);
-  const auto db = board_test::spectrumDb(sink.samples, 4'800, kFft);
-  EXPECT_NEAR(board_test::binHz(board_test::peakBin(db), kFft), 3125.0, 2.0);
+  const auto db = support::spectrumDb(sink.samples, 4'800, kFft);
+  EXPECT_NEAR(support::binHz(support::peakBin(db), kFft), 3125.0, 2.0);
   double worst = -400;
   for (std::size_t k = 0; k < db.size(); ++k) {
-    const double hz = board_test::binHz(k, kFft);
+    const double hz = support::binHz(k, kFft);
     const double fromHarmonic = std::fabs(hz - 3125.0 * std::round(hz / 3125.0));
     if (hz > 200 && hz < 16'000 && fromHarmonic > 60) worst = std::max(worst, db[k]);
   }
@@ -205,9 +205,9 @@ TEST(BoardAnalogue, LoudspeakerInTheMix) {
   pc.speaker.nosound();
   const std::size_t off = sink.samples.size();
   pc.wait(300 * pc::kNsPerMs);
-  EXPECT_NEAR(board_test::crossingHz(sink.samples, 4'800, off), 1'193'182.0 / 1193, 0.05);
-  EXPECT_NEAR(board_test::rms(sink.samples, 4'800, off - 100), pc::Mixer::kSpeakerAmplitude, 0.01);
-  EXPECT_LT(board_test::maxStep(sink.samples, off + 100, sink.samples.size()), 1e-3);
+  EXPECT_NEAR(support::crossingHz(sink.samples, 4'800, off), 1'193'182.0 / 1193, 0.05);
+  EXPECT_NEAR(support::rms(sink.samples, 4'800, off - 100), pc::Mixer::kSpeakerAmplitude, 0.01);
+  EXPECT_LT(support::maxStep(sink.samples, off + 100, sink.samples.size()), 1e-3);
 }
 
 // The sink hears from the moment it is attached, every sample once, in time order; detached,
@@ -221,7 +221,7 @@ TEST(BoardAnalogue, SinkHearsFromAttachToDetach) {
   pc.wait(500 * pc::kNsPerMs);
   pc.board.setAudioSink(nullptr);
   EXPECT_EQ(sink.samples.size(), 24'000u);
-  EXPECT_NEAR(board_test::rms(sink.samples, 0, sink.samples.size()), pc::Mixer::kToneAmplitude, 0.005);
+  EXPECT_NEAR(support::rms(sink.samples, 0, sink.samples.size()), pc::Mixer::kToneAmplitude, 0.005);
   pc.wait(100 * pc::kNsPerMs);
   EXPECT_EQ(sink.samples.size(), 24'000u);
   // Handed from one sink to another between two samples: none lost, none twice.
@@ -236,7 +236,7 @@ TEST(BoardAnalogue, SinkHearsFromAttachToDetach) {
             (pc.now() - from) * pc::kHostRateHz / pc::kNsPerSecond);
   std::vector<float> joined = first.samples;
   joined.insert(joined.end(), second.samples.begin(), second.samples.end());
-  EXPECT_NEAR(board_test::crossingHz(joined, 0, joined.size()), 2.5e6 / 5682, 0.1);
+  EXPECT_NEAR(support::crossingHz(joined, 0, joined.size()), 2.5e6 / 5682, 0.1);
 }
 
 // A stopped engine leaves its last samples in the slots: the DC-blocking stage lets the step

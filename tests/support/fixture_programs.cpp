@@ -1,4 +1,4 @@
-#include "tests/host_window/fixture_programs.h"
+#include "tests/support/fixture_programs.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,7 +6,7 @@
 #include "common/board/board_layer.h"
 #include "pc/pc.h"
 
-namespace fixture {
+namespace support {
 
 namespace {
 
@@ -56,4 +56,4 @@ int playbackMain(pc::Pc& pc, std::span<const std::string> args) {
   return 0;
 }
 
-}  // namespace fixture
+}  // namespace support

@@ -12,8 +12,9 @@
 
 #include "host/runner.h"
 #include "host/wav.h"
-#include "measure.h"
 #include "pc/pc.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -29,39 +30,13 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-void writeWav(const fs::path& file, int rate, int channels, const std::vector<float>& interleaved,
-              int subformat = SF_FORMAT_PCM_16) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | subformat;
-  SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
-  sf_close(f);
-}
-
-struct WavContents {
-  SF_INFO info{};
-  std::vector<float> samples;
-};
-WavContents readWav(const fs::path& file) {
-  WavContents w;
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &w.info);
-  if (!f) return w;
-  w.samples.resize(static_cast<std::size_t>(w.info.frames * w.info.channels));
-  sf_readf_float(f, w.samples.data(), w.info.frames);
-  sf_close(f);
-  return w;
-}
-
 // A 48 kHz mono file is taken sample for sample: at a sample's own instant the input is that
 // sample; before the file and after it the input is silent.
 TEST(WavSource, SamplesAtTheirInstants) {
   TempDir dir;
   std::vector<float> ramp(480);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = (static_cast<float>(i) - 240) / 256.0f;
-  writeWav(dir.path / "ramp.wav", 48'000, 1, ramp);
+  ASSERT_TRUE(support::writeWav(dir.path / "ramp.wav", ramp, 48'000, 1));
   std::string error;
   auto source = host::WavSource::open((dir.path / "ramp.wav").string(), error);
   ASSERT_TRUE(source) << error;
@@ -102,7 +77,7 @@ TEST(WavSource, ImplausibleSampleRateIsRefused) {
 TEST(WavSource, SampleFormatsReadAtTheirLevel) {
   TempDir dir;
   for (const int subformat : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_PCM_U8, SF_FORMAT_FLOAT}) {
-    writeWav(dir.path / "level.wav", 48'000, 1, std::vector<float>(4'800, -0.5f), subformat);
+    ASSERT_TRUE(support::writeWav(dir.path / "level.wav", std::vector<float>(4'800, -0.5f), 48'000, 1, subformat));
     std::string error;
     auto source = host::WavSource::open((dir.path / "level.wav").string(), error);
     ASSERT_TRUE(source) << error;
@@ -123,7 +98,7 @@ TEST(WavSource, CapturedAtTheRightInstants) {
     stereo.push_back(static_cast<float>(0.8 * s));  // left
     stereo.push_back(static_cast<float>(0.4 * s));  // right: the mix is 0.6 * s
   }
-  writeWav(dir.path / "in.wav", kRate, 2, stereo);
+  ASSERT_TRUE(support::writeWav(dir.path / "in.wav", stereo, kRate, 2));
   std::string error;
   auto source = host::WavSource::open((dir.path / "in.wav").string(), error);
   ASSERT_TRUE(source) << error;
@@ -177,18 +152,18 @@ TEST(WavWriter, AudioOutOfAHeadlessRun) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   EXPECT_EQ(host::runProgram("boardwrites", boardWritesProgram, static_cast<int>(argv.size()), argv.data()), 3);
-  const WavContents wav = readWav(out);
+  const support::Wav wav = support::readWav(out);
   EXPECT_EQ(wav.info.samplerate, 48'000);
   EXPECT_EQ(wav.info.channels, 1);
   EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   EXPECT_EQ(wav.info.frames, 28'800);  // 600 ms
   ASSERT_EQ(wav.samples.size(), 28'800u);
-  EXPECT_NEAR(board_test::crossingHz(wav.samples, 2'400, 14'000), 2.5e6 / 5682, 0.05);
-  EXPECT_NEAR(board_test::rms(wav.samples, 2'400, 14'000), 0.1, 0.005);
+  EXPECT_NEAR(support::crossingHz(wav.samples, 2'400, 14'000), 2.5e6 / 5682, 0.05);
+  EXPECT_NEAR(support::rms(wav.samples, 2'400, 14'000), 0.1, 0.005);
   float step = 0;
   for (std::size_t i = 14'500; i < 16'000; ++i) step = std::max(step, wav.samples[i]);
   EXPECT_GT(step, 0x40 / 128.0 * 0.7 * 0.95);  // the slots' level arrives...
-  EXPECT_LT(board_test::rms(wav.samples, 27'000, 28'800), 0.005);  // ...and is blocked
+  EXPECT_LT(support::rms(wav.samples, 27'000, 28'800), 0.005);  // ...and is blocked
 }
 
 }  // namespace

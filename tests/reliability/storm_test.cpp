@@ -15,6 +15,7 @@
 int wavelabMain(pc::Pc&, std::span<const std::string>);
 int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
+int phonbaseMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -67,18 +68,34 @@ TEST_P(Storm, SurvivesRandomKeys) {
   fs::remove_all(dir);
 }
 
-bool wavelabFile(const std::string& name, std::size_t size) {
-  // PARAM.TAB is 1,536 bytes; a signal file is whole runs of 512 samples of two bytes.
+std::string lowerCase(const std::string& name) {
   std::string lower;
   for (char ch : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower;
+}
+
+bool wavelabFile(const std::string& name, std::size_t size) {
+  // PARAM.TAB is 1,536 bytes; a signal file is whole runs of 512 samples of two bytes.
+  const std::string lower = lowerCase(name);
   return (lower == "param.tab" && size == 1536) || (size > 0 && size % 1024 == 0);
+}
+
+bool phonbaseFile(const std::string& name, std::size_t size) {
+  // The basis files at their sizes; descriptions and signal files are whatever the user
+  // named them, of any length a stretch can have.
+  const std::string lower = lowerCase(name);
+  if (lower == "phonema.c7") return size == 1024;
+  if (lower == "phonlen.c7") return size == 256;
+  if (lower == "basrez.c7") return size % 128 == 0 && size <= 32256;
+  return true;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,
     ::testing::Values(StormCase{"wavelab", wavelabMain, {"PARAM.TAB"}, {0}, wavelabFile},
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
-                      StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr}),
+                      StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
+                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

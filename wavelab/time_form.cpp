@@ -53,13 +53,13 @@ void readPageNumber(Wavelab& w) {
 
 void zoom(Wavelab& w) {
   int start = w.CursorColumn;
-  int factor = 1;
+  std::int16_t factor = 1;  // a 16-bit integer: from the 15th press it wraps to -32768, then 0
   while (w.CommandCode == code::kF1) {
     eraseCurve(w);
     stretchHeights(w, start);
     drawHeights(w, w.DisplayHeights, w.Baseline);
     start = 1;
-    factor *= 2;
+    factor = static_cast<std::int16_t>(factor * 2);
     showStatus(w, " Лупа "_cp866.str() + std::string(1, '\x1D') + ui::rightAligned(factor, 3));
     w.CommandCode = readCommandCode(w);
     if (w.CommandCode == 'A') {

@@ -20,6 +20,7 @@
 #include "common/board/score_player.h"
 #include "common/board/timer_serial.h"
 #include "pc/audio.h"
+#include "tests/support/sound_measure.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ using boardtest::BoardRig;
 constexpr double kSilence = 0.001;  // -60 dBFS
 constexpr double kStep = 0.01;      // -40 dBFS
 constexpr pc::Nanos kWithin = 20 * pc::kNsPerMs;
-
-struct KeepSink : pc::AudioSink {
-  std::vector<float> samples;
-  void write(const float* s, std::size_t n) override { samples.insert(samples.end(), s, s + n); }
-};
 
 // 8-bit sample i of a 100 Hz sine at 10,000 samples a second, amplitude 96 (-2.5 dBFS through
 // the slots), with `crestAt` falling on a crest.
@@ -53,7 +49,7 @@ std::size_t hostSample(pc::Nanos t) { return static_cast<std::size_t>(t * pc::kH
 // Runs `play` on a machine that records its output and its slot writes, then 350 ms more.
 Ending playAndListen(const std::function<void(BoardRig&)>& play) {
   BoardRig rig;
-  KeepSink sink;
+  support::KeepSink sink;
   rig.pc.board.setAudioSink(&sink);
   play(rig);
   // The instants of the last two blocks written: one period apart.
@@ -71,10 +67,7 @@ Ending playAndListen(const std::function<void(BoardRig&)>& play) {
   rig.pc.board.sync();
   const std::vector<float>& x = sink.samples;
   const auto stepMax = [&](pc::Nanos from, pc::Nanos to) {
-    double m = 0;
-    for (std::size_t i = hostSample(from) + 1; i < hostSample(to) && i < x.size(); ++i)
-      m = std::max(m, static_cast<double>(std::fabs(x[i] - x[i - 1])));
-    return m;
+    return support::maxStep(x, hostSample(from), std::min(hostSample(to), x.size()));
   };
   e.stepBefore = stepMax(e.endNs - kWithin, e.endNs);
   e.stepAfter = stepMax(e.endNs, e.endNs + kWithin);

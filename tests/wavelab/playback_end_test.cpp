@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "../common_board/pitch.h"
-#include "../common_board/playback_tail.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ TEST(WavelabPlaybackEnd, EqualsAndSlashEndInSilence) {
                                 "/wavelab' --headless --script keys.txt --audio-out out.wav";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int rate = 0;
-    const auto x = boardtest::readWav((dir / "out.wav").string(), &rate);
+    const auto x = support::readWavMono(dir / "out.wav", &rate);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(rate, 48000);
-    const boardtest::PlaybackTail tail = boardtest::playbackTail(x, rate);
+    const support::PlaybackTail tail = support::playbackTail(x, rate);
     EXPECT_GT(tail.lastSoundS, 1.5);  // the scale was heard
     EXPECT_LT(tail.fallS, 0.03);
     EXPECT_GT(tail.silentForS, 0.3);

@@ -2,19 +2,17 @@
 // period window and the basis, the panorama.
 #include "phonbase/signal_editor.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/board/input_engine.h"
 #include "common/board/output_engine.h"
 #include "common/board/timer_serial.h"
+#include "common/ui/number_input.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 #include "phonbase/period_cuts.h"
 #include "phonbase/phonbase.h"
 
@@ -44,7 +42,7 @@ void refuse(Phonbase& p, std::string_view message) {
 void choosePointer(SignalEditor& e) {
   showStatus(e.p, "Указатель #:"_cp866);
   long n = 0;
-  if (!readWholeNumber(e.p, n, 5) || n < 1 || n > kPointerCount + 1) {
+  if (!ui::readInteger(e.p.crt, n, 5) || n < 1 || n > kPointerCount + 1) {
     refuse(e.p, " Недопустимый номер указателя"_cp866);
     return;
   }
@@ -60,8 +58,8 @@ void readSignalFile(SignalEditor& e) {
   const std::string name = readName(p, "Чт. Имя файла? "_cp866);
   std::uint16_t count = static_cast<std::uint16_t>(65535 - p.Cursor);
   std::vector<std::uint8_t> data(count);
-  const int code = readFileBlock(p.pc.dos, name, data, 0, count);
-  if (code != kFileDone) {
+  const int code = speech::readFileBlock(p.pc.dos, name, data, 0, count);
+  if (code != speech::kFileDone) {
     showStatus(p, "");
     showFileError(p, code);
     return;
@@ -87,8 +85,8 @@ void writeSignalFile(SignalEditor& e) {
                       " байт.Записывать (Y/N)?"_cp866.str());
     const int answer = readKeyCode(p);
     if (answer == 'Y' || answer == 'y') {
-      const int code = writeFileBlock(p.pc.dos, name, p.WorkBuffer.at(from), n);
-      if (code != kFileDone) {
+      const int code = speech::writeFileBlock(p.pc.dos, name, p.WorkBuffer.at(from), n);
+      if (code != speech::kFileDone) {
         showStatus(p, "");
         showFileError(p, code);
       }
@@ -134,7 +132,7 @@ void scale(SignalEditor& e) {
   Phonbase& p = e.p;
   showStatus(p, " Коэффициент? "_cp866);
   double k = 0;
-  if (!readRealNumber(p, k, 20) || !scalePeriodWindow(p.WorkBuffer, k)) {
+  if (!ui::readReal(p.crt, k, 20) || !scalePeriodWindow(p.WorkBuffer, k)) {
     refuse(p, " Недопустимый коэффициент"_cp866);
     return;
   }
@@ -193,31 +191,7 @@ void clearBuffer(SignalEditor& e) {
   drawView(e);
 }
 
-std::string_view trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return std::string_view(s).substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
-
-bool readWholeNumber(Phonbase& p, long& value, int maxLen) {
-  const std::string line = p.crt.readLine(maxLen);
-  const std::string_view text = trimmed(line);
-  if (text.empty()) return false;
-  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-bool readRealNumber(Phonbase& p, double& value, int maxLen) {
-  const std::string line = p.crt.readLine(maxLen);
-  const std::string text(trimmed(line));
-  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(value);
-}
 
 void signalEditor(Phonbase& p) {
   SignalEditor e{p};

@@ -43,9 +43,4 @@ void drawPointerList(SignalEditor& e);
 // Handles the cursor keys until another key comes, and returns that key.
 int viewKeys(SignalEditor& e);
 
-// Numbers typed at the text cursor: taken only when the whole line is one (blanks around it
-// aside); a real must be finite.
-bool readWholeNumber(Phonbase& p, long& value, int maxLen);
-bool readRealNumber(Phonbase& p, double& value, int maxLen);
-
 }  // namespace phonbase

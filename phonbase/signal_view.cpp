@@ -3,6 +3,7 @@
 // pointer list right of it, and the cursor keys.
 #include <string>
 
+#include "common/ui/number_input.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
 #include "pc/graph.h"
@@ -68,7 +69,7 @@ void choosePage(SignalEditor& e) {
   writeAt(e.p, 2, 24, "    ");
   e.p.crt.gotoXY(2, 24);
   long page = -1;
-  if (readWholeNumber(e.p, page, 4) && page >= 0 && page < 127)
+  if (ui::readInteger(e.p.crt, page, 4) && page >= 0 && page < 127)
     e.p.Cursor = keptInPanorama(e, static_cast<unsigned>(page) * kPageSamples);
   drawView(e);
 }

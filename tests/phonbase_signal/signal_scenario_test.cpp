@@ -5,11 +5,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "../common_board/pitch.h"
 #include "../phonbase/phonbase_fixture.h"
 #include "../phonbase/test_basis.h"
 #include "cut_reference.h"
 #include "host/wav.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ void writeVowel(const std::filesystem::path& path) {
     for (int k = 1; k <= 25; ++k) v += std::sin(2 * std::numbers::pi * 100.0 * k * static_cast<double>(i) / 48000) / k;
     x[i] = static_cast<float>(0.35 * v);
   }
-  ASSERT_TRUE(boardtest::writeWav(path.string(), x, 48000));
+  ASSERT_TRUE(support::writeWav(path, x, 48000));
 }
 
 // Cycles per sample of raw signed 8-bit samples.
 double cyclesPerSample(const Bytes& raw) {
   std::vector<float> x;
   for (std::uint8_t b : raw) x.push_back(static_cast<std::int8_t>(b) / 128.0f);
-  return boardtest::pitchOf(x).cyclesPerSample;
+  return support::pitchOf(x).cyclesPerSample;
 }
 
 // The pitch of the played stretch: the part of the recording above a tenth of its peak.
@@ -41,7 +42,7 @@ double playedHz(const std::vector<float>& out) {
   std::size_t from = 0, to = out.size();
   while (from < to && std::abs(out[from]) < 0.1f * peak) ++from;
   while (to > from && std::abs(out[to - 1]) < 0.1f * peak) --to;
-  return boardtest::pitchOf(out, from + 480, to - 480).cyclesPerSample * 48000;  // 10 ms in from each end
+  return support::pitchOf(out, from + 480, to - 480).cyclesPerSample * 48000;  // 10 ms in from each end
 }
 
 class SignalScenario : public PhonbaseTest {
@@ -66,7 +67,7 @@ class SignalScenario : public PhonbaseTest {
     pc->board.setAudioSource(nullptr);
     pc->board.setAudioSink(nullptr);
     out.reset();
-    played = boardtest::readWav((dir() / "out.wav").string());
+    played = support::readWavMono(dir() / "out.wav");
     return code;
   }
   std::vector<float> played;

@@ -14,6 +14,7 @@
 #include "common/speech/names.h"
 #include "pc/cp866.h"
 #include "tests/speechdriver/driver_rig.h"
+#include "tests/support/scripted_machine.h"
 #include "tests/support/sound_measure.h"
 #include "tests/support/wav_files.h"
 
@@ -22,19 +23,19 @@ namespace {
 
 using namespace pc;  // the _cp866 literal
 
-struct Run {
+struct ProgramRun {
   int code = -1;
   std::vector<float> sound;
   int rateHz = 0;
 };
 
-Run speakDictionary(const std::filesystem::path& dir, const std::string& options, const std::string& args) {
+ProgramRun speakDictionary(const std::filesystem::path& dir, const std::string& options, const std::string& args) {
   const auto wav = dir / "out.wav";
   std::filesystem::remove(wav);
   const std::string command = "cd '" + dir.string() + "' && '" + std::string(BIN_DIR) +
                               "/speak_dictionary' --headless --max-seconds 60 --audio-out out.wav " + options + " " +
                               args + " 2>/dev/null";
-  Run r;
+  ProgramRun r;
   const int status = std::system(command.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.sound = support::readWavMono(wav, &r.rateHz);
@@ -84,7 +85,7 @@ class EndToEnd : public testing::Test {
 
 TEST_F(EndToEnd, SpeaksTheDictionaryWithTheDefaultBasisAtItsPitch) {
   writeDictionary(1);
-  const Run r = speakDictionary(dir, "", "demo.c7 0");
+  const ProgramRun r = speakDictionary(dir, "", "demo.c7 0");
   ASSERT_EQ(r.code, 0);
   ASSERT_FALSE(r.sound.empty());
   const auto [first, last] = soundingStretch(r.sound);
@@ -107,14 +108,14 @@ TEST_F(EndToEnd, DriverAbsentOrDictionaryRefused) {
   EXPECT_EQ(speakDictionary(dir, "--no-speech-driver", "demo.c7 0").code, 3);
   EXPECT_EQ(speakDictionary(dir, "", "missing.c7 0").code, 11);
   // Phrase 1 of a one-element dictionary answers 1 and speaks nothing.
-  const Run outOfRange = speakDictionary(dir, "", "demo.c7 1");
+  const ProgramRun outOfRange = speakDictionary(dir, "", "demo.c7 1");
   EXPECT_EQ(outOfRange.code, 20);
 }
 
 TEST_F(EndToEnd, TheFoldersBasisComesFirst) {
   writeDictionary(2);
   writeFile(dir / "BASREZ.C7", std::vector<std::uint8_t>(speech::kBasisBytes, 0));
-  const Run r = speakDictionary(dir, "", "demo.c7 0 1");
+  const ProgramRun r = speakDictionary(dir, "", "demo.c7 0 1");
   ASSERT_EQ(r.code, 0);
   const auto [first, last] = soundingStretch(r.sound, 0.001f);
   EXPECT_GT(first, last) << "an all-zero basis speaks silence";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/ui/number.h"
 #include "common/ui/text.h"
 #include "pc/crt.h"
 #include "pc/graph.h"
@@ -26,6 +27,10 @@ bool keyWaiting(Wavelab& w) { return w.crt->keyPressed(); }
 
 std::string readLine(Wavelab& w, std::size_t maxLen) { return w.crt->readLine(static_cast<int>(maxLen)); }
 
+// Numbers are typed on the current text position; anything that is not a whole number (or an
+// empty line) is reported to the caller, which refuses it as it refuses a number out of range.
+bool readInteger(Wavelab& w, long& value, std::size_t maxLen) { return ui::parseInteger(readLine(w, maxLen), value); }
+
 namespace {
 std::string_view trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -34,18 +39,6 @@ std::string_view trimmed(const std::string& s) {
   return std::string_view(s).substr(first, last - first + 1);
 }
 }  // namespace
-
-// Numbers are typed on the current text position; anything that is not a whole number (or an
-// empty line) is reported to the caller, which refuses it as it refuses a number out of range.
-bool readInteger(Wavelab& w, long& value, std::size_t maxLen) {
-  const std::string line = readLine(w, maxLen);
-  const std::string_view text = trimmed(line);
-  if (text.empty()) return false;
-  const char* begin = text.data();
-  if (*begin == '+') ++begin;
-  const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
 
 bool readReal(Wavelab& w, double& value) {
   const std::string line = readLine(w, 20);

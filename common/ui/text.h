@@ -48,8 +48,9 @@ struct StatusVariant {
   int textColumn = 20;
 };
 
-// Writes the text on row 1; the text cursor stays right behind it, so a prompt shown this way is
-// answered on the status line. An empty text clears the line.
+// Writes the text on row 1; the text cursor stays right behind it (behind the text, not the
+// padding), so a prompt shown this way is answered on the status line. An empty text clears
+// the line.
 void showStatus(pc::Crt& crt, std::string_view cp866Text, const StatusVariant& variant = {});
 
 }  // namespace ui

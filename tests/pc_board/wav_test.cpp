@@ -77,6 +77,27 @@ TEST(WavSource, SamplesAtTheirInstants) {
   EXPECT_NE(error.find("none.wav"), std::string::npos);
 }
 
+// A header whose sample rate is far outside any recording is refused by name: resampling from
+// 1.4 GHz would take seconds of filter design before the first sample.
+TEST(WavSource, ImplausibleSampleRateIsRefused) {
+  TempDir dir;
+  for (const int rate : {999, 768'001, 1'442'888'576}) {
+    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                      16, 0, 0, 0, 1, 0, 1, 0};
+    for (const std::uint32_t v : {static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(rate) * 2})
+      for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+    file.insert(file.end(), {2, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0});
+    const fs::path path = dir.path / "rate.wav";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    std::string error;
+    EXPECT_FALSE(host::WavSource::open(path.string(), error)) << rate;
+    EXPECT_NE(error.find(std::to_string(rate)), std::string::npos) << error;
+  }
+}
+
 // Whatever the samples are stored as, full scale is +-1.0.
 TEST(WavSource, SampleFormatsReadAtTheirLevel) {
   TempDir dir;

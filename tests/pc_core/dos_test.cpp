@@ -90,6 +90,32 @@ TEST_F(DosFiles, ReplacementIsWholeOrNotAtAll) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
+TEST_F(DosFiles, ReadOnlyFolderRefusesWritesAndKeepsReading) {
+  put("sig.dat", "old");
+  cfg.readOnlyWorkDir = true;
+  pc::Pc pc(cfg);
+  EXPECT_EQ(pc.dos.create("sig.dat").error, pc::DosError::AccessDenied);
+  EXPECT_EQ(pc.dos.create("new.dat").error, pc::DosError::AccessDenied);
+  EXPECT_EQ(pc.dos.open("sig.dat", pc::OpenMode::ReadWrite).error, pc::DosError::AccessDenied);
+  EXPECT_EQ(pc.dos.open("sig.dat", pc::OpenMode::Write).error, pc::DosError::AccessDenied);
+  auto h = pc.dos.open("sig.dat", pc::OpenMode::Read);
+  ASSERT_TRUE(h.ok());
+  pc.dos.close(h.value);
+  EXPECT_EQ(get("sig.dat"), "old");
+  EXPECT_FALSE(fs::exists(dir / "new.dat"));
+}
+
+TEST_F(DosFiles, ConfiguredWriteLimitFailsANewFileWhole) {
+  cfg.failWritesAfterBytes = 4;
+  pc::Pc pc(cfg);
+  auto h = pc.dos.create("new.dat");
+  ASSERT_TRUE(h.ok());
+  const std::vector<std::uint8_t> data(10, 1);
+  EXPECT_EQ(pc.dos.write(h.value, data).value, 4);
+  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::WriteFault);
+  EXPECT_FALSE(fs::exists(dir / "new.dat"));  // a file that was not there stays absent
+}
+
 TEST_F(DosFiles, RunEndedFromOutsideAbandonsFilesBeingWritten) {
   put("keep.dat", "old");
   {

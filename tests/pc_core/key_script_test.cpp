@@ -26,7 +26,7 @@ TEST(KeyScript, ParsesNamesTextWaitsAndShots) {
 }
 
 TEST(KeyScript, BadItemsAreNamed) {
-  for (const char* bad : {"F1 Flop", "wait:x", "'open", "shot:"}) {
+  for (const char* bad : {"F1 Flop", "wait:x", "'open", "shot:", "wait:1e30", "wait:inf", "wait:nan"}) {
     auto s = host::parseScript(bad);
     EXPECT_NE(s.error, "") << bad;
     EXPECT_TRUE(s.items.empty());

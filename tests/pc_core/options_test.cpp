@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/options.h"
+#include "host/runner.h"
 
 namespace {
 
@@ -18,11 +19,21 @@ TEST(Options, FrontEndOptionsThenProgramArguments) {
 
 TEST(Options, MistakesAreNamed) {
   for (auto args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--keys"}, {"--max-seconds", "soon"}, {"--scale", "0"}, {"--adapter", "vga"}, {"--mem", "-1"}}) {
+           {"--bogus"}, {"--keys"}, {"--max-seconds", "soon"}, {"--scale", "0"}, {"--adapter", "vga"}, {"--mem", "-1"},
+           {"--fail-writes-after", "1.5"}, {"--fail-writes-after", "-3"}}) {
     auto p = host::parseOptions(args);
     EXPECT_NE(p.error, "") << args[0];
     EXPECT_NE(p.error.find(args[0]), std::string::npos) << p.error;
   }
+}
+
+TEST(Options, FaultInjectionReachesTheMachine) {
+  auto p = host::parseOptions({"--fail-writes-after", "100", "--read-only"});
+  ASSERT_EQ(p.error, "");
+  const pc::PcConfig c = host::configFor(p.options);
+  EXPECT_EQ(c.failWritesAfterBytes, 100u);
+  EXPECT_TRUE(c.readOnlyWorkDir);
+  EXPECT_FALSE(host::configFor(host::parseOptions({}).options).failWritesAfterBytes.has_value());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/file_failure.h"
 #include "pc/cp866.h"
 #include "scorepad/piece_file.h"
 #include "scorepad/scorepad.h"
@@ -37,7 +38,7 @@ bool haveBlock(Scorepad& s) { return s.edit.block.defined || defineBlockAtCursor
 
 // A file that cannot be opened, read or written is reported where its name was asked for, and
 // nothing else changes.
-void showFileFailure(Scorepad& s, std::string_view message) { showPrompt(s, message); }
+void showFileFailure(Scorepad& s, ui::FileFailure failure) { showPrompt(s, ui::fileFailureMessage(failure)); }
 
 std::string askFileName(Scorepad& s, std::string_view prompt) {
   showPrompt(s, prompt);
@@ -104,7 +105,7 @@ void loadPiece(Scorepad& s) {
   pc::Dos& dos = s.pc.dos;
   const auto opened = dos.open(name, pc::OpenMode::Read);
   if (!opened.ok()) {
-    showFileFailure(s, " Файл не открыт"_cp866);
+    showFileFailure(s, ui::FileFailure::NotOpened);
     return;
   }
   // The whole file first: the piece is replaced only once it has been read.
@@ -122,7 +123,7 @@ void loadPiece(Scorepad& s) {
   }
   dos.close(opened.value);
   if (readFailed) {
-    showFileFailure(s, " Ошибка чтения"_cp866);
+    showFileFailure(s, ui::FileFailure::ReadError);
     return;
   }
   const PieceFromFile piece = pieceFromRecords(parseRecords(bytes));
@@ -138,7 +139,7 @@ void savePiece(Scorepad& s) {
   pc::Dos& dos = s.pc.dos;
   const auto created = dos.create(name);
   if (!created.ok()) {
-    showFileFailure(s, " Файл не открыт"_cp866);
+    showFileFailure(s, ui::FileFailure::NotOpened);
     return;
   }
   // The file layer puts a replaced file in place only when it was written whole: a failed
@@ -147,7 +148,7 @@ void savePiece(Scorepad& s) {
   const auto wrote = dos.write(created.value, bytes);
   const bool complete = wrote.ok() && wrote.value == bytes.size();
   const pc::DosError closed = dos.close(created.value);
-  if (!complete || closed != pc::DosError::None) showFileFailure(s, " Ошибка записи"_cp866);
+  if (!complete || closed != pc::DosError::None) showFileFailure(s, ui::FileFailure::WriteError);
 }
 
 }  // namespace scorepad

@@ -1,6 +1,7 @@
 // The key reader with its spinner.
 #include <array>
 
+#include "common/ui/keys.h"
 #include "scorepad/scorepad.h"
 
 namespace scorepad {
@@ -17,9 +18,7 @@ std::uint16_t readEditorKey(Scorepad& s) {
     s.spinnerPhase = (s.spinnerPhase + 1) % static_cast<int>(kSpinner.size());
     s.crt.delay(kSpinnerStepMs);
   }
-  std::uint16_t code = s.crt.readKey();
-  if (code == 0 && s.crt.keyPressed()) code = s.crt.readKey();  // a two-byte key: its scan code
-  return code;
+  return ui::readCharOrScan(s.crt).code;
 }
 
 }  // namespace scorepad

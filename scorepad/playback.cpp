@@ -3,7 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "common/ui/number.h"
+#include "common/ui/number_input.h"
+#include "common/ui/startup_file.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
 #include "scorepad/command_stream.h"
@@ -18,17 +19,10 @@ namespace {
 constexpr std::string_view kWaveName = "git";
 constexpr std::uint16_t kAreaBytes = kWaveAreaBytes + kStreamAreaBytes;
 constexpr std::uint16_t kStreamOffset = kWaveAreaBytes;
-// The file layer's run-time error numbers, kept as the exit codes.
-constexpr int kFileNotFound = 2;
-constexpr int kDiskReadError = 100;
-constexpr int kOutOfMemory = 8;
 constexpr int kAnswerMax = 10;  // characters of a prompt's answer
 
 [[noreturn]] void endRun(Scorepad& s, std::string_view message, int code) {
-  if (s.graph.active()) s.graph.closeGraph();
-  s.crt.window(1, 1, 80, 25);
-  s.crt.writeLn(message);
-  s.pc.dos.exit(code);
+  ui::endRunWithMessage(s.pc, s.graph, s.crt, message, code);
 }
 
 // 23 blanks and the prompt at (3,8), the value in two characters, "] =", then a line. An
@@ -36,7 +30,7 @@ constexpr int kAnswerMax = 10;  // characters of a prompt's answer
 bool askValue(Scorepad& s, std::string_view prompt, std::int16_t& value) {
   showPrompt(s, std::string(prompt) + ui::rightAligned(value, 2) + "] =");
   long answer = 0;
-  if (!ui::parseInteger(s.crt.readLine(kAnswerMax), answer)) return false;
+  if (!ui::readInteger(s.crt, answer, kAnswerMax)) return false;
   if (answer < std::numeric_limits<std::int16_t>::min() || answer > std::numeric_limits<std::int16_t>::max())
     return false;
   value = static_cast<std::int16_t>(answer);
@@ -49,18 +43,18 @@ void loadWave(Scorepad& s) {
   pc::Dos& dos = s.pc.dos;
   if (s.areaSegment == 0) {
     const auto block = dos.allocate(static_cast<std::uint16_t>((kAreaBytes + 15) / 16));
-    if (!block.ok()) endRun(s, "Мало памяти для git"_cp866, kOutOfMemory);
+    if (!block.ok()) endRun(s, "Мало памяти для git"_cp866, ui::kExitOutOfMemory);
     s.areaSegment = block.value;
     // Whatever the wave leaves unread is silence.
     const pc::SegmentView area(s.pc.mem, s.areaSegment);
     for (std::uint16_t i = 0; i < kAreaBytes; ++i) area.setU8(i, 0);
   }
   const auto opened = dos.open(kWaveName, pc::OpenMode::Read);
-  if (!opened.ok()) endRun(s, "Файл git не найден"_cp866, kFileNotFound);
+  if (!opened.ok()) endRun(s, "Файл git не найден"_cp866, ui::kExitFileNotFound);
   const std::uint32_t size = dos.size(opened.value).value;
   if (size < kWaveRecordBytes) {
     dos.close(opened.value);
-    endRun(s, "Файл git короче 128 байт"_cp866, kDiskReadError);
+    endRun(s, "Файл git короче 128 байт"_cp866, ui::kExitDiskReadError);
   }
   // Whole 128-byte records, as many as the file holds and the 12,000-byte area takes (93);
   // the wave end counts the bytes after them too, up to the end of the area.
@@ -70,7 +64,7 @@ void loadWave(Scorepad& s) {
   s.waveEnd = static_cast<std::uint16_t>(s.waveStart + counted);
   const auto got = dos.read(opened.value, pc::FarPtr{s.areaSegment, s.waveStart}, recordBytes);
   dos.close(opened.value);
-  if (!got.ok() || got.value < recordBytes) endRun(s, "Файл git короче 128 байт"_cp866, kDiskReadError);
+  if (!got.ok() || got.value < recordBytes) endRun(s, "Файл git короче 128 байт"_cp866, ui::kExitDiskReadError);
 }
 
 void enterCounter(Scorepad& s) {

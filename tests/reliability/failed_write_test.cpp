@@ -17,6 +17,7 @@
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "pc/render_text.h"
+#include "phonbase/phonbase.h"
 #include "wavelab/param_table.h"
 #include "wavelab/wavelab.h"
 
@@ -132,6 +133,36 @@ TEST(FailedWrite, WavelabSignalFile) {
       EXPECT_EQ(t.file(), old);
       EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? "Ошибка записи" : "Файл не создан"))
           << (t.statusLines.empty() ? "" : t.statusLines.front());
+    }
+  }
+}
+
+// The phoneme editor's three basis files, written from the file mode: a failed write shows
+// " Ошибка записи", a folder that refuses the file " Файл не открыт", each with a key.
+TEST(FailedWrite, PhonbaseBasisFiles) {
+  struct BasisFile {
+    const char* name;
+    std::uint64_t size;
+    void (*save)(phonbase::Phonbase&);
+  };
+  // No name is "***", so the basis file holds all 252 periods.
+  const BasisFile files[] = {{"phonema.c7", 1024, phonbase::saveNames},
+                             {"phonlen.c7", 256, phonbase::saveLengths},
+                             {"BASREZ.C7", 252 * 128, phonbase::saveBasis}};
+  for (const BasisFile& file : files) {
+    for (const Failure& f : kFailures) {
+      for (const auto& old : kOldFiles) {
+        SCOPED_TRACE(std::string(file.name) + ", " + f.name + (old ? ", over an old file" : ", new file"));
+        FailedWrite t(f, file.size, old, file.name);
+        t.keys("shot:status Space");
+        phonbase::Phonbase p(*t.pc);
+        phonbase::startGraphics(p);
+        p.PhonemeNames.fill(0x41);
+        file.save(p);
+        EXPECT_EQ(t.file(), old);
+        EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
+            << (t.statusLines.empty() ? "" : t.statusLines.front());
+      }
     }
   }
 }

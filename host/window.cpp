@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -129,12 +130,46 @@ void WindowHost::keepPace() {
       continue;
     }
     if (excess <= (draw ? presentCostFrames_ : 0)) return;
+    if (mayWaitIdle()) {
+      waitIdle();
+      return;
+    }
+    if (idleSuspended_) {
+      // Back to sound: the ring is filled up to the target again, under-runs count.
+      out_->queue().setSuspended(false);
+      idleSuspended_ = false;
+    }
     // Sleep until the card has played the excess, but wake at least every 1 or 2 ms to
     // look at the keys. (SDL's event wait is no help: without a focused window it polls in
     // whole milliseconds and oversleeps.)
     const std::int64_t sleepNs = std::min(excess * pc::kNsPerSecond / pc::kHostRateHz, pumpEvery);
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
   }
+}
+
+bool WindowHost::mayWaitIdle() {
+  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
+         script_.spent(pc_.now()) && out_->silentFrames() >= kIdleAfterSilentFrames;
+}
+
+void WindowHost::waitIdle() {
+  // The program waits for a key and nothing sounds: instead of waking every millisecond or
+  // two, wait on the display connection until an event comes, the screen's next blink is due
+  // or, at the latest, 200 ms have passed. The card plays out what is queued and then nothing;
+  // that is no under-run. The time slept is not made up by queueing silence for it (that
+  // would only delay the next sound): the silence the machine makes for it is skipped.
+  const std::int64_t queued = std::max<std::int64_t>(0, out_->aheadFrames());
+  out_->queue().setSuspended(true);
+  idleSuspended_ = true;
+  std::int64_t waitMs = kIdleWaitMs;
+  if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
+    waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  const std::int64_t start = steadyNowNs();
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(waitMs))) handleEvent(e);
+  pumpEvents();
+  const std::int64_t slept = framesFor(steadyNowNs() - start);
+  if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));
 }
 
 void WindowHost::pumpEvents() {
@@ -297,12 +332,16 @@ void WindowHost::pauseMachine() {
   checkClosed();
 }
 
+std::uint64_t WindowHost::pictureKey() const {
+  return pc_.video.contentVersion() ^ (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
+}
+
 bool WindowHost::pictureDue() {
   if (pictureWaiting_) return true;
   const std::int64_t now = steadyNowNs();
   if (now - lastCheckNs_ < presentEveryNs_) return false;  // looked at once a display frame
   lastCheckNs_ = now;
-  if (!redrawWanted_ && shownOnce_ && pc_.video.contentVersion() == shownVersion_) return false;
+  if (!redrawWanted_ && shownOnce_ && pictureKey() == shownVersion_) return false;
   pictureWaiting_ = true;
   waitingSinceNs_ = now;
   return true;
@@ -310,12 +349,12 @@ bool WindowHost::pictureDue() {
 
 void WindowHost::present() {
   const std::int64_t start = steadyNowNs();
-  const std::uint64_t version = pc_.video.contentVersion();
-  if (!shownOnce_ || version != shownVersion_) {
-    pc_.video.render(frame_);
-    screen_->show(frame_);
-  } else {
+  const std::uint64_t version = pictureKey();
+  if (shownOnce_ && version == shownVersion_) {
     screen_->redraw();
+  } else if (!screen_->showKept(version)) {  // a blink back to a picture shown before
+    pc_.video.render(frame_);
+    screen_->show(frame_, version);
   }
   shownVersion_ = version;
   shownOnce_ = true;

@@ -1,6 +1,7 @@
 #include "host/sdl_screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <memory>
@@ -183,6 +184,16 @@ void Screen::toggleFullscreen() {
 }
 
 std::uint32_t Screen::windowId() const { return SDL_GetWindowID(window_); }
+
+int Screen::eventFd() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+    return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
 
 int Screen::refreshHz() const {
   SDL_DisplayMode mode{};

@@ -1,6 +1,9 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,9 +59,13 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   updateTitle();
   pacingTimer_ = pc.machine.addTimer([] {});
   armPacingTimer();
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  SDL_AddEventWatch(&WindowHost::wakeOnEvent, this);
 }
 
 WindowHost::~WindowHost() {
+  SDL_DelEventWatch(&WindowHost::wakeOnEvent, this);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
   pc_.machine.disarmTimer(pacingTimer_);
   pc_.board.setAudioSink(nullptr);
   pc_.board.setAudioSource(nullptr);
@@ -148,8 +155,13 @@ void WindowHost::keepPace() {
 }
 
 bool WindowHost::mayWaitIdle() {
+  // A key handed over but not yet taken by the program (it waits in the controller or the
+  // BIOS buffer for the program's next look) is as good as a key to come; an output engine
+  // that runs (IRQ 7 served) or a sounding loudspeaker will make sound as time goes on.
+  const bool boardIdle = (pc_.pic.mask() & (1u << pc::Board::kIrq)) != 0 && pc_.speaker.soundingHz() <= 0;
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
-         script_.spent(pc_.now()) && out_->silentFrames() >= kIdleAfterSilentFrames;
+         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
+         out_->silentFrames() >= kIdleAfterSilentFrames;
 }
 
 void WindowHost::waitIdle() {
@@ -165,11 +177,41 @@ void WindowHost::waitIdle() {
   if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
     waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
   const std::int64_t start = steadyNowNs();
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(waitMs))) handleEvent(e);
+  waitForEvents(static_cast<int>(waitMs));
   pumpEvents();
   const std::int64_t slept = framesFor(steadyNowNs() - start);
   if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));
+}
+
+void WindowHost::waitForEvents(int timeoutMs) {
+  // Events added by other threads (SDL_PushEvent) wake the wait through wakeFd_; events from
+  // the display through its connection. SDL's own event wait can miss a push that comes just
+  // as it starts waiting, and sleeps out its time then.
+  idleWaiting_.store(true);
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    const int displayFd = screen_->eventFd();
+    if (displayFd >= 0 && wakeFd_ >= 0) {
+      pollfd fds[2] = {{displayFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+      ::poll(fds, 2, timeoutMs);
+    } else {
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    }
+  }
+  idleWaiting_.store(false);
+  if (wakeFd_ >= 0) {
+    std::uint64_t n = 0;
+    [[maybe_unused]] const auto got = ::read(wakeFd_, &n, sizeof n);
+  }
+}
+
+int WindowHost::wakeOnEvent(void* self, SDL_Event*) {
+  auto* host = static_cast<WindowHost*>(self);
+  if (host->idleWaiting_.load() && host->wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto put = ::write(host->wakeFd_, &one, sizeof one);
+  }
+  return 1;
 }
 
 void WindowHost::pumpEvents() {

@@ -10,6 +10,7 @@
 
 #include <SDL_events.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -102,6 +103,9 @@ class WindowHost : public pc::Host {
   // Waiting for a key in silence: the thread may sleep until an event or the next blink.
   bool mayWaitIdle();
   void waitIdle();
+  // Sleeps until an event comes or `timeoutMs` has passed.
+  void waitForEvents(int timeoutMs);
+  static int wakeOnEvent(void* self, SDL_Event* event);
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
@@ -152,7 +156,9 @@ class WindowHost : public pc::Host {
   std::uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
   bool redrawWanted_ = false;  // the window was exposed or resized
-  bool idleSuspended_ = false;  // under-runs are not counted while idle waits let the card run dry
+  bool idleSuspended_ = false;
+  int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
+  std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;
 };
 

@@ -114,6 +114,9 @@ bool Dos::exists(std::string_view name) const {
 }
 
 DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
+  // Access codes 0..2 only: DOS refuses 3 with "invalid access" (it would otherwise open the
+  // file for both and later refuse nothing).
+  if (mode > OpenMode::ReadWrite) return {0, DosError::InvalidAccess};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
   auto p = resolve(name, false);
@@ -173,6 +176,9 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, std::span<const std::u
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
   if (of->mode == OpenMode::Read) return {0, DosError::AccessDenied};
+  // The C library needs a positioning call between a read and a write on the same stream; this
+  // one moves nothing and drops what was read ahead, so the bytes land where the reads stopped.
+  std::fseek(of->f, 0, SEEK_CUR);
   std::size_t want = buffer.size();
   if (diskLeft_) want = std::min<std::uint64_t>(want, *diskLeft_);
   std::size_t n = std::fwrite(buffer.data(), 1, want, of->f);
@@ -195,6 +201,9 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, FarPtr buffer, std::ui
 DosResult<std::uint32_t> Dos::seek(std::uint16_t handle, std::int32_t offset, SeekFrom from) {
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
+  // Methods 0..2 only; DOS refuses any other with "invalid function" (before, 3 and up counted
+  // from the end).
+  if (from > SeekFrom::End) return {0, DosError::InvalidFunction};
   const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
   if (std::fseek(of->f, offset, whence) != 0) return {0, DosError::InvalidFunction};
   return {static_cast<std::uint32_t>(std::ftell(of->f)), DosError::None};

@@ -71,7 +71,7 @@ struct Dos::OpenFile {
 };
 
 Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb) : pc_(pc), workDir_(std::move(workDir)) {
-  files_.assign(kMaxFiles, nullptr);
+  files_.resize(kMaxFiles);
   const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
   blocks_.push_back(Block{kArenaStart, static_cast<std::uint16_t>(paras), false});
 }
@@ -126,7 +126,7 @@ DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
   const char* how = mode == OpenMode::Read ? "rb" : "r+b";
   std::FILE* f = std::fopen(p->c_str(), how);
   if (!f) return {0, DosError::AccessDenied};
-  *slot = new OpenFile{f, *p, *p, false, false, false, mode};
+  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, *p, false, false, false, mode});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
@@ -143,13 +143,13 @@ DosResult<std::uint16_t> Dos::create(std::string_view name) {
   if (replacing) target += ".~new";
   std::FILE* f = std::fopen(target.c_str(), "w+b");
   if (!f) return {0, DosError::AccessDenied};
-  *slot = new OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite};
+  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
 Dos::OpenFile* Dos::file(std::uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + files_.size()) return nullptr;
-  return files_[handle - kFirstHandle];
+  return files_[handle - kFirstHandle].get();
 }
 
 DosResult<std::uint16_t> Dos::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
@@ -220,9 +220,8 @@ DosResult<std::uint32_t> Dos::size(std::uint16_t handle) {
 }
 
 DosError Dos::close(std::uint16_t handle) {
-  OpenFile* of = file(handle);
-  if (!of) return DosError::InvalidHandle;
-  files_[handle - kFirstHandle] = nullptr;
+  if (!file(handle)) return DosError::InvalidHandle;
+  const std::unique_ptr<OpenFile> of = std::move(files_[handle - kFirstHandle]);
   const bool flushed = std::fflush(of->f) == 0;
   const bool closedOk = std::fclose(of->f) == 0;
   const bool abandon = of->created && (of->failed || !flushed || !closedOk || pc_.ending());
@@ -240,7 +239,6 @@ DosError Dos::close(std::uint16_t handle) {
   } else if (of->failed) {
     result = DosError::WriteFault;
   }
-  delete of;
   return result;
 }
 

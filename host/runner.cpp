@@ -28,7 +28,7 @@ pc::PcConfig configFor(const Options& o) {
   return c;
 }
 
-int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args) {
+int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args, std::string_view name) {
   // What the program may leave behind is put back when it ends, as a careful shell does: its
   // handlers belong to state that ends with it, so no vector may keep pointing at them.
   std::array<std::uint8_t, 1024> vectors;
@@ -44,8 +44,10 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
     pc.sti();
     pc.dos.releaseAllBut(blocks);
     pc.dos.setCommandLine(callerArgs);
+    if (!name.empty() && pc.host()) pc.host()->programEnded();
   };
   pc.dos.setCommandLine({args.begin(), args.end()});
+  if (!name.empty() && pc.host()) pc.host()->programStarted(name);
   try {
     const int code = main(pc, args);
     restore();

@@ -345,11 +345,22 @@ void WindowHost::printScreen() {
   std::fprintf(stderr, "no free name for a screenshot (shot001.png .. shot999.png are taken)\n");
 }
 
+void WindowHost::programStarted(std::string_view name) {
+  running_.emplace_back(name);
+  updateTitle();
+}
+
+void WindowHost::programEnded() {
+  if (!running_.empty()) running_.pop_back();
+  updateTitle();
+}
+
 void WindowHost::updateTitle() {
-  std::string t = title_;
+  std::string t = running_.empty() ? title_ : running_.back();
   if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
   if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
   screen_->setTitle(t);
+  shownTitle_ = t;
 }
 
 std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,

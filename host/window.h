@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/key_script.h"
 #include "host/options.h"
@@ -55,6 +57,10 @@ class WindowHost : public pc::Host {
   void timeAdvanced(pc::Pc& pc) override;
   void keyboardPolled(pc::Pc& pc) override;
   void keyboardEmpty(pc::Pc&) override {}
+  void programStarted(std::string_view name) override;
+  void programEnded() override;
+  // The title the window shows now.
+  const std::string& shownTitle() const { return shownTitle_; }
 
   AudioOut& audioOut() { return *out_; }
   std::uint64_t keysLost() const { return keysLost_; }
@@ -112,6 +118,8 @@ class WindowHost : public pc::Host {
   pc::Pc& pc_;
   KeyScript script_;
   std::string title_;
+  std::vector<std::string> running_;  // programs started on the machine, the innermost last
+  std::string shownTitle_;
   std::unique_ptr<Screen> screen_;
   std::unique_ptr<AudioOut> out_;
   std::unique_ptr<AudioIn> in_;

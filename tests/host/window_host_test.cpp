@@ -76,6 +76,25 @@ std::vector<pc::Key> readUntilEsc(pc::Pc& pc) {
   }
 }
 
+// A program the launcher starts names the window while it runs; the launcher's name comes back.
+std::string titleSeen;
+int titleProbe(pc::Pc& pc, std::span<const std::string>) {
+  titleSeen = dynamic_cast<host::WindowHost&>(*pc.host()).shownTitle();
+  return 0;
+}
+
+TEST_F(WindowHostTest, TheTitleNamesTheProgramThatRuns) {
+  auto pc = machine();
+  auto h = window(*pc);
+  ASSERT_TRUE(h);
+  auto& w = dynamic_cast<host::WindowHost&>(*h);
+  EXPECT_EQ(w.shownTitle(), "test");
+  EXPECT_EQ(host::runOnMachine(*pc, titleProbe, {}, "dictaphone"), 0);
+  EXPECT_EQ(titleSeen, "dictaphone");
+  EXPECT_EQ(w.shownTitle(), "test");
+  pc->setHost(nullptr);
+}
+
 TEST_F(WindowHostTest, HostKeysReachTheProgramAsPcKeystrokes) {
   auto pc = machine();
   auto host = window(*pc);

@@ -48,13 +48,16 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
   };
   pc.dos.setCommandLine({args.begin(), args.end()});
   if (!name.empty() && pc.host()) pc.host()->programStarted(name);
-  try {
-    const int code = main(pc, args);
+  // A failing program's last screen is held (by the window) before whatever comes next draws.
+  auto ended = [&](int code) {
+    if (code != 0 && pc.host()) pc.host()->programFailed(code);
     restore();
     return code;
+  };
+  try {
+    return ended(main(pc, args));
   } catch (const pc::ProgramExit& e) {
-    restore();
-    return e.code;
+    return ended(e.code);
   } catch (const pc::RunEnded&) {
     restore();  // closing abandons files being written: the run did not finish them
     throw;

@@ -38,6 +38,9 @@ class Host {
   // window names the program that runs.
   virtual void programStarted(std::string_view /*name*/) {}
   virtual void programEnded() {}
+  // A program ended with a nonzero exit code of its own (its message is on the screen): the
+  // window keeps showing it until a key, so that it does not vanish unread.
+  virtual void programFailed(int /*exitCode*/) {}
 };
 
 struct PcConfig {

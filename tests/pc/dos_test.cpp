@@ -91,6 +91,20 @@ TEST_F(DosFiles, ReplacementIsWholeOrNotAtAll) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
+// An empty write or read (a piece with no notes saved, say) passes no storage on: an empty
+// file is written, nothing is read.
+TEST_F(DosFiles, EmptyTransfersTouchNothing) {
+  pc::Pc pc(cfg);
+  auto h = pc.dos.create("empty.not");
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(pc.dos.write(h.value, std::span<const std::uint8_t>{}).value, 0);
+  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+  EXPECT_TRUE(fs::exists(dir / "empty.not"));
+  h = pc.dos.open("empty.not", pc::OpenMode::Read);
+  EXPECT_EQ(pc.dos.read(h.value, std::span<std::uint8_t>{}).value, 0);
+  pc.dos.close(h.value);
+}
+
 TEST_F(DosFiles, ReadOnlyFolderRefusesWritesAndKeepsReading) {
   put("sig.dat", "old");
   cfg.readOnlyWorkDir = true;

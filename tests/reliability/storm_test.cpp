@@ -18,6 +18,7 @@ int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
 int dicteditMain(pc::Pc&, std::span<const std::string>);
+int scorepadMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -52,11 +53,10 @@ TEST_P(Storm, SurvivesRandomKeys) {
   const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds);
 
   if (r.outOfTime) {
-    EXPECT_LE(r.quietNs, storm::kAnsweringWindowNs) << "no key taken for the last " << r.quietNs / pc::kNsPerMs
-                                                    << " ms, after " << r.keysDelivered << " keys, on this screen:\n"
-                                                    << r.lastScreen;
+    EXPECT_TRUE(r.answering) << "no key looked for within an hour after the storm's time, after " << r.keysDelivered
+                             << " keys, on this screen:\n" << r.lastScreen;
   } else {
-    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key";
+    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key, on this screen:\n" << r.lastScreen;
   }
   std::printf("%s: %zu keys in %zu runs%s\n", c.name, r.keysDelivered, r.exitCodes.size() + (r.outOfTime ? 1 : 0),
               r.outOfTime ? ", still answering when its time ran out" : "");
@@ -102,13 +102,17 @@ bool dicteditFile(const std::string& name, const std::string& bytes) {
   return lower.ends_with(".pc7");
 }
 
+// A piece is whole 6-byte records.
+bool scorepadFile(const std::string&, const std::string& bytes) { return bytes.size() % 6 == 0; }
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,
     ::testing::Values(StormCase{"wavelab", wavelabMain, {"PARAM.TAB"}, {0}, wavelabFile},
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
                       StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
-                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile}),
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile},
+                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

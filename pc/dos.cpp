@@ -175,7 +175,8 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, std::span<const std::u
   if (of->mode == OpenMode::Read) return {0, DosError::AccessDenied};
   std::size_t want = buffer.size();
   if (diskLeft_) want = std::min<std::uint64_t>(want, *diskLeft_);
-  std::size_t n = std::fwrite(buffer.data(), 1, want, of->f);
+  // A write of nothing (an empty file saved) passes no buffer to the C library.
+  std::size_t n = want == 0 ? 0 : std::fwrite(buffer.data(), 1, want, of->f);
   if (n == want && std::fflush(of->f) != 0) n = 0;
   if (diskLeft_) *diskLeft_ -= n;
   if (n < buffer.size()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@ int wavelabMain(pc::Pc&, std::span<const std::string>);
 int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
+int scorepadMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -31,6 +33,8 @@ struct StormCase {
   // A file the program may have written: its size is one the program writes.
   std::function<bool(const std::string& name, std::size_t size)> written;
   double virtualSeconds = 600;  // for the whole storm
+  // Keys left out of the storm: those that start something no key can stop for minutes.
+  bool (*leftOut)(const pc::Key&) = nullptr;
 };
 
 void PrintTo(const StormCase& c, std::ostream* os) { *os << c.name; }
@@ -47,14 +51,19 @@ TEST_P(Storm, SurvivesRandomKeys) {
 
   // Each program has its own seed, so the storms differ; a seed that found a fault stays here.
   const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(c.name));
-  const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds);
+  auto keys = storm::randomKeys(seed, kStormKeys);
+  if (c.leftOut)
+    std::erase_if(keys, [&](const host::ScriptItem& i) { return i.kind == host::ScriptItem::Kind::Key && c.leftOut(i.key); });
+  const std::size_t keyCount = static_cast<std::size_t>(
+      std::count_if(keys.begin(), keys.end(), [](const host::ScriptItem& i) { return i.kind == host::ScriptItem::Kind::Key; }));
+  const storm::StormResult r = storm::runStorm(c.main, dir, std::move(keys), c.virtualSeconds);
 
   if (r.outOfTime) {
     EXPECT_LE(r.quietNs, storm::kAnsweringWindowNs) << "no key taken for the last " << r.quietNs / pc::kNsPerMs
                                                     << " ms, after " << r.keysDelivered << " keys, on this screen:\n"
                                                     << r.lastScreen;
   } else {
-    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key";
+    EXPECT_EQ(r.keysDelivered, keyCount) << "a run ended without taking any key";
   }
   std::printf("%s: %zu keys in %zu runs%s\n", c.name, r.keysDelivered, r.exitCodes.size() + (r.outOfTime ? 1 : 0),
               r.outOfTime ? ", still answering when its time ran out" : "");
@@ -90,12 +99,22 @@ bool phonbaseFile(const std::string& name, std::size_t size) {
   return true;
 }
 
+bool scorepadFile(const std::string&, std::size_t size) {
+  // Piece files: whole 6-byte records.
+  return size % 6 == 0;
+}
+
+// Playing a piece takes the machine to the piece's end and a random piece may last many minutes
+// (32,767 units of 39 ms): Alt+2 and "y" stay out of the storm.
+bool scorepadPlayKey(const pc::Key& k) { return k.ch == 'y' || (k.ch == 0 && k.scan == 0x79); }
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,
     ::testing::Values(StormCase{"wavelab", wavelabMain, {"PARAM.TAB"}, {0}, wavelabFile},
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
-                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile}),
+                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
+                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile, 600, scorepadPlayKey}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "common/speech/dictionary.h"
 #include "storm.h"
 
 int wavelabMain(pc::Pc&, std::span<const std::string>);
@@ -18,6 +19,7 @@ int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
 int scorepadMain(pc::Pc&, std::span<const std::string>);
+int dicteditMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -31,7 +33,7 @@ struct StormCase {
   std::vector<const char*> data;          // default data files in the work folder
   std::set<int> exitCodes;                // the program's own
   // A file the program may have written: its size is one the program writes.
-  std::function<bool(const std::string& name, std::size_t size)> written;
+  std::function<bool(const std::string& name, const std::string& bytes)> written;
   double virtualSeconds = 600;  // for the whole storm
   // Keys left out of the storm: those that start something no key can stop for minutes.
   bool (*leftOut)(const pc::Key&) = nullptr;
@@ -72,7 +74,7 @@ TEST_P(Storm, SurvivesRandomKeys) {
     EXPECT_EQ(name.find(".~new"), std::string::npos) << name << " left half-written";
     const auto old = before.find(name);
     if (old != before.end() && old->second == bytes) continue;
-    EXPECT_TRUE(c.written && c.written(name, bytes.size())) << name << ": " << bytes.size() << " bytes";
+    EXPECT_TRUE(c.written && c.written(name, bytes)) << name << ": " << bytes.size() << " bytes";
   }
   fs::remove_all(dir);
 }
@@ -83,13 +85,15 @@ std::string lowerCase(const std::string& name) {
   return lower;
 }
 
-bool wavelabFile(const std::string& name, std::size_t size) {
+bool wavelabFile(const std::string& name, const std::string& bytes) {
+  const std::size_t size = bytes.size();
   // PARAM.TAB is 1,536 bytes; a signal file is whole runs of 512 samples of two bytes.
   const std::string lower = lowerCase(name);
   return (lower == "param.tab" && size == 1536) || (size > 0 && size % 1024 == 0);
 }
 
-bool phonbaseFile(const std::string& name, std::size_t size) {
+bool phonbaseFile(const std::string& name, const std::string& bytes) {
+  const std::size_t size = bytes.size();
   // The basis files at their sizes; descriptions and signal files are whatever the user
   // named them, of any length a stretch can have.
   const std::string lower = lowerCase(name);
@@ -99,14 +103,22 @@ bool phonbaseFile(const std::string& name, std::size_t size) {
   return true;
 }
 
-bool scorepadFile(const std::string&, std::size_t size) {
+bool scorepadFile(const std::string&, const std::string& bytes) {
   // Piece files: whole 6-byte records.
-  return size % 6 == 0;
+  return bytes.size() % 6 == 0;
 }
 
 // Playing a piece takes the machine to the piece's end and a random piece may last many minutes
 // (32,767 units of 39 ms): Alt+2 and "y" stay out of the storm.
 bool scorepadPlayKey(const pc::Key& k) { return k.ch == 'y' || (k.ch == 0 && k.scan == 0x79); }
+
+bool dicteditFile(const std::string& name, const std::string& bytes) {
+  // A dictionary it wrote reads back whole; a description is any element's bytes.
+  const std::string lower = lowerCase(name);
+  if (lower.ends_with(".c7"))
+    return speech::readDictionary({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ok();
+  return lower.ends_with(".pc7");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,
@@ -114,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
                       StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
-                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile, 600, scorepadPlayKey}),
+                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile, 600, scorepadPlayKey},
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,7 +38,7 @@ void notAvailableYet(Phonbase& p) {
 void runMode(Phonbase& p, int choice) {
   switch (choice) {
     case 1: notAvailableYet(p); break;  // signalEditor
-    case 2: notAvailableYet(p); break;  // descriptionEditor
+    case 2: descriptionEditor(p); break;
     case 3: fileMode(p); break;
     default: break;
   }

@@ -15,6 +15,7 @@
 
 #include "common/board/input_engine.h"
 #include "common/board/output_engine.h"
+#include "common/speech/assembly.h"
 #include "common/speech/description_image.h"
 #include "common/speech/names.h"
 #include "pc/crt.h"
@@ -77,6 +78,9 @@ struct Phonbase {
   // MonotonePeriod and the 256 entries of Description, one 513-byte block (the .PC7 image).
   speech::DescriptionBlock Phrase;
 
+  // What assembleSpeech keeps for the whole run: the jitter index and the current phoneme.
+  speech::AssemblyState Speech;
+
   pc::FarPtr PlayStart;
   std::uint16_t PlayCount = 0;
   bool EOption = false;
@@ -118,8 +122,22 @@ void loadBasis(Phonbase& p);
 void saveBasis(Phonbase& p);
 
 // ---- Modes ---------------------------------------------------------------------------------------
-void basisTable(Phonbase& p);  // basis_table.cpp
-void fileMode(Phonbase& p);    // file_mode.cpp
+void basisTable(Phonbase& p);         // basis_table.cpp
+void fileMode(Phonbase& p);           // file_mode.cpp
+void descriptionEditor(Phonbase& p);  // description_editor.cpp
+
+// ---- The description (names_to_entries.cpp, speech_play.cpp) -------------------------------------
+// MonotonePeriod plus the increments of entries 0..k, in ordinary integer arithmetic.
+int periodAt(const Phonbase& p, int k);
+// Typed names with their target periods (one byte per name) entered from entry c on; c is
+// left after the closing pause (at most 255).
+void namesToEntries(Phonbase& p, int& c, std::string_view names, std::span<const std::uint8_t> targets);
+// F10: entries 0..n assembled from pointer 5 (or offset 512), pointer 6 given the length, played.
+void assembleAndPlay(Phonbase& p);
+// Ctrl+F10: the stretch from pointer 5 (or 512) of pointer 6's value (or 65,024) samples played.
+void playSpeech(Phonbase& p);
+// PlayBuffer at the program's output period, the count still to play shown at (1, 1).
+void playWorkBuffer(Phonbase& p);
 
 }  // namespace phonbase
 

@@ -18,6 +18,7 @@
 #include "host/key_script.h"
 #include "host/runner.h"
 #include "host/screenshot.h"
+#include "pc/audio.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "pc/render_text.h"
@@ -40,6 +41,13 @@ inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
 struct MachineSetup {
   std::uint32_t memKb = 560;
   pc::Adapter adapter = pc::Adapter::Cga;
+  pc::AudioSink* sound = nullptr;  // receives the board's output
+};
+
+// The board's output kept in memory (48 kHz).
+struct SoundRecord : pc::AudioSink {
+  std::vector<float> samples;
+  void write(const float* s, std::size_t count) override { samples.insert(samples.end(), s, s + count); }
 };
 
 class PhonbaseTest : public ::testing::Test {
@@ -64,6 +72,7 @@ class PhonbaseTest : public ::testing::Test {
     config.freeMemoryKb = setup.memKb;
     config.adapter = setup.adapter;
     pc = std::make_unique<pc::Pc>(config);
+    if (setup.sound) pc->board.setAudioSink(setup.sound);
     keys(script);
   }
 
@@ -88,11 +97,15 @@ class PhonbaseTest : public ::testing::Test {
   // waited for a key).
   int run(const std::string& script, std::vector<std::string> args = {}, MachineSetup setup = {}) {
     machine(script, setup);
+    int code = 0;
     try {
-      return host::runOnMachine(*pc, phonbaseMain, args);
+      code = host::runOnMachine(*pc, phonbaseMain, args);
     } catch (const pc::RunEnded& e) {
-      return e.code;
+      code = e.code;
     }
+    pc->board.sync();
+    pc->board.setAudioSink(nullptr);
+    return code;
   }
 
   // The program's state on a new machine, past graphics and memory but before start-up reads

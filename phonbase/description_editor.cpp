@@ -1,16 +1,16 @@
 // Main-menu mode 2: the paraphonetic description, edited entry by entry, read and written as
 // .PC7 files, built from typed names or Russian text, assembled and played.
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/speech/attribute.h"
+#include "common/ui/number_input.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "phonbase/description_view.h"
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 #include "phonbase/text_to_description.h"
 
 namespace phonbase {
@@ -40,14 +40,11 @@ std::string ask(Phonbase& p, std::string_view prompt, std::size_t maxChars) {
 // A whole number typed after the prompt, only its low byte used. An answer that is no number
 // changes nothing: the key is dropped as if it had not been pressed.
 std::optional<std::uint8_t> askNumber(Phonbase& p, std::string_view prompt) {
-  const std::string answer = ask(p, prompt, kNumberMax);
-  std::string_view text(answer);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  showStatus(p, prompt);
   long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const bool number = ui::readInteger(p.crt, value, kNumberMax);
+  showStatus(p, "");
+  if (!number) return std::nullopt;
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 
@@ -124,15 +121,15 @@ void readDescription(Phonbase& p, DescriptionView& v) {
   const std::string name = ask(p, "Чт. Имя файла ? "_cp866, kReadNameMax) + ".PC7";
   std::array<std::uint8_t, speech::kDescriptionImageBytes> file{};
   auto count = static_cast<std::uint16_t>(speech::readRoomAt(v.c));
-  const int error = readFileBlock(p.pc.dos, name, file, 0, count);
-  if (error == kFileDone) speech::readImageAt(p.Phrase, v.c, std::span(file).first(count));
+  const int error = speech::readFileBlock(p.pc.dos, name, file, 0, count);
+  if (error == speech::kFileDone) speech::readImageAt(p.Phrase, v.c, std::span(file).first(count));
   showFileError(p, error);
   fullRedraw(p, v);
 }
 
 void writeDescription(Phonbase& p) {
   const std::string name = ask(p, "Зап. Имя файла ? "_cp866, kWriteNameMax) + ".pc7";
-  showFileError(p, writeFileBlock(p.pc.dos, name, speech::writtenImage(p.Phrase)));
+  showFileError(p, speech::writeFileBlock(p.pc.dos, name, speech::writtenImage(p.Phrase)));
 }
 
 void choosePhoneme(Phonbase& p, DescriptionView& v) {

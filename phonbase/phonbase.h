@@ -18,6 +18,7 @@
 #include "common/speech/assembly.h"
 #include "common/speech/description_image.h"
 #include "common/speech/names.h"
+#include "common/ui/keys.h"
 #include "pc/crt.h"
 #include "pc/graph.h"
 #include "pc/memory.h"
@@ -47,7 +48,7 @@ inline constexpr int kCtrlF1 = 1094, kCtrlF2 = 1095, kCtrlF3 = 1096, kCtrlF6 = 1
                      kCtrlF10 = 1103, kAltF9 = 1112;
 inline constexpr int kHome = 1071, kUp = 1072, kPgUp = 1073, kLeft = 1075, kRight = 1077, kEnd = 1079,
                      kDown = 1080, kPgDn = 1081, kIns = 1082, kDel = 1083;
-inline constexpr int kExtended = 1000;
+inline constexpr int kExtended = ui::kExtendedKeyBase;
 }  // namespace key
 
 struct Phonbase {

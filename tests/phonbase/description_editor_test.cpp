@@ -273,7 +273,7 @@ TEST_F(NamesToEntriesTest, UnknownNamesUseUpTheirTargets) {
 TEST_F(NamesToEntriesTest, NothingPastEntry255) {
   int c = 252;
   enter(c, "МААААА", {100, 100, 100, 100, 100, 100});
-  EXPECT_EQ(e(255), (DescriptionEntry{2, 0x40 | speech::incrementCodeFor(100 - periodAt(*p, 254))}));
+  EXPECT_EQ(e(255), (DescriptionEntry{2, static_cast<std::uint8_t>(0x40 | speech::incrementCodeFor(100 - periodAt(*p, 254)))}));
   EXPECT_EQ(c, 255) << "the cursor stays on the last entry";
   int d = 255;
   enter(d, "М", {100});

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "../common_board/pitch.h"
 #include "phonbase_fixture.h"
 #include "test_basis.h"
 
@@ -27,7 +26,7 @@ class SpeechTest : public PhonbaseTest {
     keys(script + " Esc");
     descriptionEditor(*p);
   }
-  SoundRecord sound;
+  support::KeepSink sound;
 };
 
 // F10 lays the description from offset 512, or from pointer 5 when there are five pointers,
@@ -63,7 +62,7 @@ TEST_F(SpeechTest, CtrlF10PlaysPointerSixSamplesFromPointerFive) {
   EXPECT_EQ(p->output.remaining, 0);
   pc->board.sync();
   // 800 samples at 10 kHz: a 500 Hz square of about 80 ms.
-  const auto pitch = boardtest::pitchOf(sound.samples);
+  const auto pitch = support::pitchOf(sound.samples);
   EXPECT_NEAR(pitch.cyclesPerSample * pc::kHostRateHz, 500, 10);
   EXPECT_NEAR(pitch.cycles, 40, 2);
 }
@@ -92,7 +91,7 @@ TEST_F(PhonbaseTest, TypedPhraseIsSeenSavedAndHeard) {
   writeFile(dir() / "phonlen.c7", lengths);
   writeFile(dir() / "BASREZ.C7", basis);
 
-  SoundRecord heard;
+  support::KeepSink heard;
   const int code = run("Down Enter Ctrl+F6 'ма/ма' Enter Ctrl+F3 'mama' Enter " + shot("phrase.txt") + " " +
                            shot("phrase.png") + " F10 wait:2000 Esc Esc",
                        {}, {.sound = &heard});
@@ -115,7 +114,7 @@ TEST_F(PhonbaseTest, TypedPhraseIsSeenSavedAndHeard) {
   std::size_t end = heard.samples.size();
   while (end > 0 && std::abs(heard.samples[end - 1]) < 0.01f) --end;
   ASSERT_GT(end, 9000u);
-  const auto pitch = boardtest::pitchOf(heard.samples, end - 7000, end - 200);
+  const auto pitch = support::pitchOf(heard.samples, end - 7000, end - 200);
   ASSERT_GT(pitch.cycles, 8);
   EXPECT_NEAR(pitch.cyclesPerSample * pc::kHostRateHz, 10000 / 141.2, 10000 / 141.2 * 0.02);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runner.h"
 #include "pc/audio.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"

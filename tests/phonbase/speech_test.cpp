@@ -36,7 +36,6 @@ TEST_F(SpeechTest, F10AssemblesAtPointerFiveAndSetsPointerSix) {
   p->Phrase.Description[0] = {0, 0x00};  // one unit of phoneme 0, then empty entries
   editor("F10 wait:500");
   EXPECT_EQ(p->PlayStart.off, 512);
-  EXPECT_EQ(p->PlayCount, 100 + 1 + 1536) << "one period at 100 + jitter 1, then 12 units of pause";
   EXPECT_EQ(p->WorkBuffer.s8(512), 10);
   EXPECT_EQ(p->WorkBuffer.s8(512 + 127), 10) << "the whole period, its tail under the pause";
   EXPECT_EQ(p->WorkBuffer.s8(512 + 128), 0);
@@ -47,8 +46,10 @@ TEST_F(SpeechTest, F10AssemblesAtPointerFiveAndSetsPointerSix) {
   p->Pointers[6] = 7;
   editor("F10 wait:500");
   EXPECT_EQ(p->PlayStart.off, 2000);
-  EXPECT_EQ(p->Pointers[6], 100 + 0 + 1536) << "the second jitter value is 16 AND 3 = 0";
+  EXPECT_EQ(p->Pointers[6], 100 + 0 + 1536)
+      << "one period at 100 + jitter (the run's second value: 16 AND 3 = 0), then 12 units of pause";
   EXPECT_EQ(p->WorkBuffer.s8(2000), 10);
+  EXPECT_EQ(p->PlayCount, 0) << "the engine counted it down";
 }
 
 TEST_F(SpeechTest, CtrlF10PlaysPointerSixSamplesFromPointerFive) {
@@ -58,8 +59,7 @@ TEST_F(SpeechTest, CtrlF10PlaysPointerSixSamplesFromPointerFive) {
   p->Pointers[6] = 800;
   editor("Ctrl+F10 wait:500");
   EXPECT_EQ(p->PlayStart.off, 3000);
-  EXPECT_EQ(p->PlayCount, 800);
-  EXPECT_EQ(p->output.remaining, 0);
+  EXPECT_EQ(p->PlayCount, 0);
   pc->board.sync();
   // 800 samples at 10 kHz: a 500 Hz square of about 80 ms.
   const auto pitch = support::pitchOf(sound.samples);

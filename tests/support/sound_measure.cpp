@@ -33,6 +33,32 @@ Pitch pitchOf(const std::vector<float>& x, std::size_t from, std::size_t to) {
   return {cycles / (last - *first), cycles};
 }
 
+double autocorrelationPeriod(const std::vector<float>& x, std::size_t from, std::size_t to, std::size_t minLag,
+                             std::size_t maxLag) {
+  to = std::min(to, x.size());
+  if (from >= to || to - from <= maxLag + 2 || minLag < 1 || minLag >= maxLag) return 0;
+  const std::size_t n = to - from - maxLag - 1;
+  auto r = [&](std::size_t lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+      xy += static_cast<double>(x[i]) * x[i + lag];
+      xx += static_cast<double>(x[i]) * x[i];
+      yy += static_cast<double>(x[i + lag]) * x[i + lag];
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  std::vector<double> c(maxLag + 2, 0.0);
+  for (std::size_t lag = minLag - 1; lag <= maxLag + 1; ++lag) c[lag] = r(lag);
+  std::size_t best = minLag;
+  for (std::size_t lag = minLag; lag <= maxLag; ++lag)
+    if (c[lag] > c[best]) best = lag;
+  if (c[best] <= 0) return 0;
+  // A parabola through the peak and its neighbours places it between samples.
+  const double a = c[best - 1], b = c[best], d = c[best + 1];
+  const double den = a - 2 * b + d;
+  return static_cast<double>(best) + (den != 0 ? 0.5 * (a - d) / den : 0.0);
+}
+
 double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz) {
   double firstAt = -1, lastAt = -1;
   int crossings = 0;
@@ -132,6 +158,21 @@ std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amp
   for (std::size_t i = 0; i < s.size(); ++i)
     s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i / c) / rateHz));
   return s;
+}
+
+PlaybackTail playbackTail(const std::vector<float>& x, int rateHz) {
+  const auto lastAtLeast = [&](float level) {
+    for (std::size_t i = x.size(); i-- > 0;)
+      if (std::fabs(x[i]) >= level) return static_cast<double>(i);
+    return -1.0;
+  };
+  PlaybackTail t;
+  const double loud = lastAtLeast(0.01f), audible = lastAtLeast(0.001f);
+  if (loud < 0) return t;
+  t.lastSoundS = loud / rateHz;
+  t.fallS = (audible - loud) / rateHz;
+  t.silentForS = (static_cast<double>(x.size()) - audible) / rateHz;
+  return t;
 }
 
 }  // namespace support

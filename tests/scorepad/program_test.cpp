@@ -168,7 +168,7 @@ TEST(ScorepadScreen, AfterEveryCommandTheRollIsOneDrawingOfTheNotes) {
 TEST(ScorepadMessages, AtTheirPlaces) {
   ScorepadMachine m;
   startUp(m.s);
-  m.keys("F3 wait:1 shot:x.txt");
+  m.keys("F3 wait:1");
   m.passes();
   EXPECT_EQ(m.textAt(57, 6, 22), "Пусто !               ");
   // A block of two notes: its size, and (3,7) blanked; a copy to a time between their starts
@@ -202,7 +202,7 @@ TEST(ScorepadMessages, AtTheirPlaces) {
 TEST(ScorepadParameters, PromptsAndTheTempoFactor) {
   ScorepadMachine m;
   startUp(m.s);
-  m.keys("F10 '50' Enter wait:1 shot:a.txt");
+  m.keys("F10 '50' Enter wait:1");
   m.passes();
   EXPECT_EQ(m.textAt(57, 8, 16), "счетчик [73] =50");
   EXPECT_EQ(m.s.counter, 50);

@@ -160,4 +160,19 @@ std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amp
   return s;
 }
 
+PlaybackTail playbackTail(const std::vector<float>& x, int rateHz) {
+  const auto lastAtLeast = [&](float level) {
+    for (std::size_t i = x.size(); i-- > 0;)
+      if (std::fabs(x[i]) >= level) return static_cast<double>(i);
+    return -1.0;
+  };
+  PlaybackTail t;
+  const double loud = lastAtLeast(0.01f), audible = lastAtLeast(0.001f);
+  if (loud < 0) return t;
+  t.lastSoundS = loud / rateHz;
+  t.fallS = (audible - loud) / rateHz;
+  t.silentForS = (static_cast<double>(x.size()) - audible) / rateHz;
+  return t;
+}
+
 }  // namespace support

@@ -54,6 +54,18 @@ double rms(const std::vector<float>& x, std::size_t first, std::size_t last);
 // Largest change from one sample to the next: a tone has big ones, a decaying DC level none.
 double maxStep(const std::vector<float>& x, std::size_t first, std::size_t last);
 
+// How a recorded playback ends, as the ear judges it: where the sound last reached -40 dBFS, how
+// long it took from there to fall below -60 dBFS for good, and how much recording follows. A
+// sound that ends in silence falls within a few tens of milliseconds (its own quiet end and the
+// board's fade); one that lingers (a block repeated as a tone, a level left in the DC-blocking
+// stage) takes far longer or never does.
+struct PlaybackTail {
+  double lastSoundS = -1;  // the last sample at -40 dBFS or more, in seconds (-1: none)
+  double fallS = 0;        // from there to the last sample at -60 dBFS or more
+  double silentForS = 0;   // the recording after that
+};
+PlaybackTail playbackTail(const std::vector<float>& x, int rateHz);
+
 // `seconds` of a sine of `hz` at `rateHz` with peak `amplitude`, `channels` interleaved copies.
 std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amplitude = 0.5, int channels = 1);
 

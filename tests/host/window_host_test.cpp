@@ -1,6 +1,7 @@
 // The window front end on a machine, with SDL's off-screen display and its dummy sound card:
 // keys from host events, closing the window, pausing, and the same sound as a headless run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -42,7 +43,8 @@ class WindowHostTest : public ::testing::Test {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     dir = fs::temp_directory_path() /
-          ("window_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("window_test_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -64,6 +64,23 @@ TEST_F(DosFiles, ReadsIntoDosMemoryWrappingInTheSegment) {
   EXPECT_EQ(pc.mem.at(0x20001), 0x04);
 }
 
+TEST_F(DosFiles, CountOfZeroReadsAndWritesNothing) {
+  // A program writing an element of no bytes from DOS memory: the file is made, empty.
+  pc::Pc pc(cfg);
+  auto h = pc.dos.create("empty.pc7");
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(pc.dos.write(h.value, pc::FarPtr{0x2000, 0}, 0).value, 0);
+  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+  EXPECT_TRUE(fs::exists(dir / "empty.pc7"));
+  EXPECT_EQ(get("empty.pc7"), "");
+  h = pc.dos.open("empty.pc7", pc::OpenMode::Read);
+  ASSERT_TRUE(h.ok());
+  const auto r = pc.dos.read(h.value, pc::FarPtr{0x2000, 0}, 0);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 0);
+  pc.dos.close(h.value);
+}
+
 TEST_F(DosFiles, CyrillicNamesMatchAcrossCase) {
   put("Звук.dat", "z");
   pc::Pc pc(cfg);
@@ -89,20 +106,6 @@ TEST_F(DosFiles, ReplacementIsWholeOrNotAtAll) {
   EXPECT_EQ(pc.dos.close(h.value), pc::DosError::WriteFault);
   EXPECT_EQ(get("sig.dat"), std::string(100, '\x07'));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
-}
-
-// An empty write or read (a piece with no notes saved, say) passes no storage on: an empty
-// file is written, nothing is read.
-TEST_F(DosFiles, EmptyTransfersTouchNothing) {
-  pc::Pc pc(cfg);
-  auto h = pc.dos.create("empty.not");
-  ASSERT_TRUE(h.ok());
-  EXPECT_EQ(pc.dos.write(h.value, std::span<const std::uint8_t>{}).value, 0);
-  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
-  EXPECT_TRUE(fs::exists(dir / "empty.not"));
-  h = pc.dos.open("empty.not", pc::OpenMode::Read);
-  EXPECT_EQ(pc.dos.read(h.value, std::span<std::uint8_t>{}).value, 0);
-  pc.dos.close(h.value);
 }
 
 TEST_F(DosFiles, ReadOnlyFolderRefusesWritesAndKeepsReading) {

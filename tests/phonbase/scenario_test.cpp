@@ -16,9 +16,10 @@ std::string fileModeKeys(bool write, int file) {
   return keys + "Enter ";
 }
 
+// The default basis of the build: what is read at start-up is written back unchanged.
 TEST_F(PhonbaseTest, FileModeWritesTheSeedsBackByteForByte) {
-  const TestBasis seeds(7);
-  seeds.writeTo(dir());
+  const std::filesystem::path seeds = DEFAULT_DATA_DIR;
+  for (const char* name : kFiles) std::filesystem::copy_file(seeds / name, dir() / name);
   // Once start-up has read them, the files go: what is found afterwards was written anew.
   actions["wipe"] = [&] {
     for (const char* name : kFiles) std::filesystem::remove(dir() / name);
@@ -27,9 +28,10 @@ TEST_F(PhonbaseTest, FileModeWritesTheSeedsBackByteForByte) {
   const std::string script = act("wipe") + " Down Down Enter " + fileModeKeys(true, 1) + "Enter " +
                              fileModeKeys(true, 2) + "Enter " + fileModeKeys(true, 3) + "Esc";
   ASSERT_EQ(run(script), 0);
-  EXPECT_EQ(readFile(dir() / "phonema.c7"), seeds.names);
-  EXPECT_EQ(readFile(dir() / "BASREZ.C7"), seeds.basis);
-  EXPECT_EQ(readFile(dir() / "phonlen.c7"), seeds.lengths);
+  for (const char* name : kFiles) {
+    ASSERT_TRUE(std::filesystem::exists(dir() / name)) << name;
+    EXPECT_EQ(readFile(dir() / name), readFile(seeds / name)) << name;
+  }
 }
 
 TEST_F(PhonbaseTest, FileModeReadsEachFileAndShowsTheChosenWord) {

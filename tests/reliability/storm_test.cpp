@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -94,6 +95,11 @@ bool phonbaseFile(const std::string& name, const std::string& bytes) {
   return true;
 }
 
+bool scorepadFile(const std::string&, const std::string& bytes) {
+  // Piece files: whole 6-byte records.
+  return bytes.size() % 6 == 0;
+}
+
 bool dicteditFile(const std::string& name, const std::string& bytes) {
   // A dictionary it wrote reads back whole; a description is any element's bytes.
   const std::string lower = lowerCase(name);
@@ -101,9 +107,6 @@ bool dicteditFile(const std::string& name, const std::string& bytes) {
     return speech::readDictionary({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ok();
   return lower.ends_with(".pc7");
 }
-
-// A piece is whole 6-byte records.
-bool scorepadFile(const std::string&, const std::string& bytes) { return bytes.size() % 6 == 0; }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,

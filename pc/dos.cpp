@@ -156,7 +156,8 @@ DosResult<std::uint16_t> Dos::read(std::uint16_t handle, std::span<std::uint8_t>
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
   if (of->mode == OpenMode::Write) return {0, DosError::AccessDenied};
-  const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), of->f);
+  // A count of 0 reads nothing (and its buffer may have no address at all).
+  const std::size_t n = buffer.empty() ? 0 : std::fread(buffer.data(), 1, buffer.size(), of->f);
   if (n < buffer.size() && std::ferror(of->f)) {
     std::clearerr(of->f);
     return {static_cast<std::uint16_t>(n), DosError::ReadFault};
@@ -181,7 +182,8 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, std::span<const std::u
   std::fseek(of->f, 0, SEEK_CUR);
   std::size_t want = buffer.size();
   if (diskLeft_) want = std::min<std::uint64_t>(want, *diskLeft_);
-  std::size_t n = std::fwrite(buffer.data(), 1, want, of->f);
+  // A count of 0 writes nothing (and its buffer may have no address at all).
+  std::size_t n = want == 0 ? 0 : std::fwrite(buffer.data(), 1, want, of->f);
   if (n == want && std::fflush(of->f) != 0) n = 0;
   if (diskLeft_) *diskLeft_ -= n;
   if (n < buffer.size()) {

@@ -64,6 +64,23 @@ TEST_F(DosFiles, ReadsIntoDosMemoryWrappingInTheSegment) {
   EXPECT_EQ(pc.mem.at(0x20001), 0x04);
 }
 
+TEST_F(DosFiles, CountOfZeroReadsAndWritesNothing) {
+  // A program writing an element of no bytes from DOS memory: the file is made, empty.
+  pc::Pc pc(cfg);
+  auto h = pc.dos.create("empty.pc7");
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(pc.dos.write(h.value, pc::FarPtr{0x2000, 0}, 0).value, 0);
+  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+  EXPECT_TRUE(fs::exists(dir / "empty.pc7"));
+  EXPECT_EQ(get("empty.pc7"), "");
+  h = pc.dos.open("empty.pc7", pc::OpenMode::Read);
+  ASSERT_TRUE(h.ok());
+  const auto r = pc.dos.read(h.value, pc::FarPtr{0x2000, 0}, 0);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 0);
+  pc.dos.close(h.value);
+}
+
 TEST_F(DosFiles, CyrillicNamesMatchAcrossCase) {
   put("Звук.dat", "z");
   pc::Pc pc(cfg);

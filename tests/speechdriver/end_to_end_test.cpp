@@ -137,7 +137,7 @@ TEST_F(EndToEnd, PhonbasesDescriptionSoundsTheSameFromTheDriver) {
   for (const char* f : {"phonema.c7", "phonlen.c7", "BASREZ.C7"})
     std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / f, dir / f);
   const ProgramRun phonbase =
-      runHeadless(dir, "phonbase", "--keys \"Down Enter Ctrl+F6 'мама' Enter Ctrl+F3 'demo' Enter F10 wait:3000 Esc Esc\"",
+      runHeadless(dir, "phonbase", "--keys \"Down Enter Ctrl+F6 'ма/ма' Enter Ctrl+F3 'demo' Enter F10 wait:3000 Esc Esc\"",
                   "", "phonbase.wav");
   ASSERT_EQ(phonbase.code, 0);
   const auto pc7 = support::readFileBytes(dir / "demo.pc7");

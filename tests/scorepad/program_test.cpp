@@ -262,15 +262,19 @@ TEST(ScorepadFiles, SaveAndLoadThroughThePrompts) {
   ScorepadMachine m;
   startUp(m.s);
   m.s.edit.notes = piece({{3, 8, 5}, {10, 40, 6}});
-  m.keys("F8 'song.not' Enter F8 '' Enter");
+  m.keys("F8 'song.not' Enter wait:1");
+  m.passes();
+  EXPECT_EQ(m.textAt(57, 8, 19), "Записать в song.not");
+  m.keys("F8 '' Enter");
   m.passes();
   const auto bytes = support::readFileBytes(m.machine.dir() / "song.not");
   EXPECT_EQ(bytes, pieceFileBytes(m.s.edit.notes));
   // Loading keeps the block indices, scroll and mark.
   m.s.edit.block = {true, 1, 2, 2};
   m.s.edit.notes = piece({});
-  m.keys("A 'SONG.NOT' Enter");
+  m.keys("A 'SONG.NOT' Enter wait:1");
   m.passes();
+  EXPECT_EQ(m.textAt(57, 8, 19), "Имя файла: SONG.NOT");
   EXPECT_EQ(notesOf(m.s.edit.notes), (std::vector<N>{{3, 8, 5}, {10, 40, 6}}));
   EXPECT_TRUE(m.s.edit.block.defined);
   EXPECT_EQ(m.s.edit.block.last, 2);

@@ -175,6 +175,37 @@ TEST(FailedWrite, PhonbaseBasisFiles) {
   }
 }
 
+// The phoneme editor's other two files: a stretch of the signal from pointer 1 to the cursor
+// (Ctrl+F3 in the signal editor, 40 bytes) and the description (Ctrl+F3 in the description
+// editor: all pauses, 5 bytes).
+TEST(FailedWrite, PhonbaseSignalAndDescription) {
+  struct Written {
+    const char* name;
+    const char* keys;
+    std::uint64_t size;
+  };
+  const Written files[] = {{"sig.raw", "Enter Ins Right Right Ctrl+F3 'sig.raw' Enter y shot:status Space Esc", 40},
+                           {"desc.pc7", "Down Enter Ctrl+F3 'desc' Enter shot:status Space Esc", 5}};
+  for (const Written& file : files) {
+    for (const Failure& f : kFailures) {
+      for (const auto& old : kOldFiles) {
+        SCOPED_TRACE(std::string(file.name) + ", " + f.name + (old ? ", over an old file" : ", new file"));
+        FailedWrite t(f, file.size, old, file.name);
+        // No basis files in the folder: three " Файл не открыт" at start, a key each.
+        t.keys(std::string("Space Space Space ") + file.keys + " Esc");
+        try {
+          phonbaseMain(*t.pc, {});
+        } catch (const pc::RunEnded&) {
+          ADD_FAILURE() << "the editor did not end";
+        }
+        EXPECT_EQ(t.file(), old);
+        EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
+            << (t.statusLines.empty() ? "" : t.statusLines.back());
+      }
+    }
+  }
+}
+
 // The dictionary editor's two files: a description written from element N (Ctrl+F5) and the
 // dictionary (Ctrl+F3), each of one element read from a description (F5, F6).
 TEST(FailedWrite, DicteditDescriptionAndDictionary) {

@@ -128,9 +128,10 @@ void Board::Impl::strobeInput() {
   inputSample = static_cast<std::uint8_t>(code);
 }
 
-Board::Board(Machine& machine, Pic& pic, Speaker& speaker) : impl_(new Impl(machine, pic, &speaker)) {}
-Board::Board(Machine& machine, Pic& pic) : impl_(new Impl(machine, pic, nullptr)) {}
-Board::~Board() { delete impl_; }
+Board::Board(Machine& machine, Pic& pic, Speaker& speaker)
+    : impl_(std::make_unique<Impl>(machine, pic, &speaker)) {}
+Board::Board(Machine& machine, Pic& pic) : impl_(std::make_unique<Impl>(machine, pic, nullptr)) {}
+Board::~Board() = default;
 
 void Board::write(std::uint32_t linear, std::uint8_t value) {
   Impl& b = *impl_;

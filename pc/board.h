@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "pc/audio.h"
 #include "pc/types.h"
@@ -94,7 +95,7 @@ class Board {
   struct Impl;
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace pc

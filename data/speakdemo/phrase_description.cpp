@@ -28,6 +28,26 @@ bool isSoundName(std::string_view name) {
   return name.size() == 2 && (second == kSoftSign || second == ':');
 }
 
+// An element begins with its first sound, or with the blank before a first closure consonant.
+// With a basis that lacks the first names of a phrase the editor would leave silent entries in
+// front of it, and a leading "_2" or "_4" would even repeat the last phoneme of whatever the
+// driver spoke before. Those entries are taken out; their increments go into the monotone
+// period, so every later entry keeps its period. (With the full default basis nothing is taken.)
+void trimLeadingSilence(speech::DescriptionBlock& block, bool startsWithBlank) {
+  auto& e = block.Description;
+  std::size_t first = 0;
+  while (first < e.size() && e[first].phoneme > speech::kLastBasisPhoneme) ++first;
+  if (first == e.size()) return;  // nothing sounds at all: nothing to begin with
+  const std::size_t from = startsWithBlank && e[0].phoneme == speech::kPausePhoneme ? 1 : 0;
+  if (first <= from) return;
+  int period = block.MonotonePeriod;
+  for (std::size_t i = from; i < first; ++i) period += speech::signedIncrement(e[i].attribute);
+  block.MonotonePeriod = static_cast<std::uint8_t>(
+      std::clamp(period, int{speech::kMinMonotonePeriod}, int{speech::kMaxMonotonePeriod}));
+  std::move(e.begin() + static_cast<std::ptrdiff_t>(first), e.end(), e.begin() + static_cast<std::ptrdiff_t>(from));
+  std::fill(e.end() - static_cast<std::ptrdiff_t>(first - from), e.end(), speech::DescriptionEntry{});
+}
+
 }  // namespace
 
 std::vector<std::string> typedLines(std::string_view phrase) {
@@ -106,6 +126,8 @@ PhraseDescription PhraseDescriber::describe(std::string_view phrase) {
     }
   }
   d.block = p.Phrase;
+  const std::vector<phonbase::WordNames> words = phraseWords(phrase);
+  trimLeadingSilence(d.block, !words.empty() && !words.front().names.empty() && words.front().names[0] == ' ');
   return d;
 }
 

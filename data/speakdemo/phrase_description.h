@@ -50,7 +50,9 @@ class PhraseDescriber {
   PhraseDescriber(const PhraseDescriber&) = delete;
   PhraseDescriber& operator=(const PhraseDescriber&) = delete;
 
-  // A fresh description, then every line from where the last one left the cursor.
+  // A fresh description, then every line from where the last one left the cursor; then any
+  // silent entries before the first sound taken out, but for the blank a first closure
+  // consonant brings.
   PhraseDescription describe(std::string_view phrase);
 
  private:

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "tests/support/board_rig.h"
 #include "common/board/input_engine.h"
 #include "common/board/output_engine.h"
 #include "common/board/score_player.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using boardtest::BoardRig;
+using support::BoardRig;
 
 constexpr double kSilence = 0.001;  // -60 dBFS
 constexpr double kStep = 0.01;      // -40 dBFS
@@ -54,7 +54,7 @@ Ending playAndListen(const std::function<void(BoardRig&)>& play) {
   play(rig);
   // The instants of the last two blocks written: one period apart.
   pc::Nanos last = -1, before = -1;
-  for (const boardtest::BusAccess& a : rig.trace)
+  for (const support::BusAccess& a : rig.trace)
     if (a.write && a.address >= 0xEA000 && a.address <= 0xEA00E && a.t != last) {
       before = last;
       last = a.t;

@@ -152,6 +152,9 @@ TEST_F(DescriptionEditorTest, NamesAndInfoLine) {
   EXPECT_EQ(cells(lines.at(23), 1, 5), "  z  ");
   EXPECT_EQ(lines.at(24), "Длина:  1 Приращение периода ОТ: -3   Позиция:  1                     97        ");
   EXPECT_EQ(periodAt(*p, 2), 102);
+  e(0).attribute = 0x3F;
+  edit("Up");
+  EXPECT_EQ(cells(endScreen().at(24), 33, 3), " -0") << "the sign bit shows on a code of 0";
 }
 
 // Moving past the right edge scrolls one entry at a time; Left at the first visible entry
@@ -282,6 +285,24 @@ TEST_F(NamesToEntriesTest, NothingPastEntry255) {
   int empty = 4;
   enter(empty, "", {});
   EXPECT_EQ(e(4), kEmpty) << "an empty line enters nothing";
+}
+
+// Lines of 80 characters, entered one after another from the end of what is there: everything past entry 255
+// is dropped, and the cursor stays inside the description.
+TEST_F(NamesToEntriesTest, LongLinesFillTheDescriptionAndStop) {
+  std::string line;
+  while (line.size() + 6 <= 80) line += "мама/ ";
+  std::string word = "м";  // one word of 80 letters
+  for (int i = 0; i < 79; ++i) word += "а";
+  std::string script;
+  for (int i = 0; i < 4; ++i) script += "Ctrl+F6 '" + line + "' Enter End ";
+  edit(script);
+  EXPECT_EQ(cursorShown(), 255);
+  for (int i = 0; i < 256; ++i) ASSERT_NE(e(i), kEmpty) << i;
+  EXPECT_EQ(e(0), (DescriptionEntry{0, 0x20}));
+  edit("Home F5 Ctrl+F6 '" + word + "' Enter");
+  EXPECT_EQ(e(0).phoneme, 0);
+  EXPECT_EQ(e(1).phoneme, 1) << "Ма";
 }
 
 TEST_F(NamesToEntriesTest, F6AimsAt111AndOn) {

@@ -77,3 +77,21 @@ TEST_F(PhonbaseTest, EscInEitherFileMenuDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace phonbase_test;
+
+// Leaving a mode keeps the description: entering it again shows the same picture.
+TEST_F(PhonbaseTest, TheDescriptionOutlivesItsMode) {
+  const std::filesystem::path seeds = DEFAULT_DATA_DIR;
+  for (const char* name : kFiles) std::filesystem::copy_file(seeds / name, dir() / name);
+  ASSERT_EQ(run("Down Enter F6 'АОУ' Enter Right " + shot("first.txt") + " Esc Enter " + shot("again.txt") + " Esc Esc"), 0);
+  const auto first = shotLines("first.txt");
+  const auto again = shotLines("again.txt");
+  EXPECT_EQ(cells(first.at(21), 1, 15), "А      О      У");
+  for (std::size_t row = 21; row < 24; ++row) EXPECT_EQ(again.at(row), first.at(row)) << row;
+  EXPECT_EQ(cells(again.at(24), 47, 3), "  0") << "the cursor starts at entry 0 again";
+}
+
+}  // namespace

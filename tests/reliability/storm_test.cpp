@@ -18,8 +18,8 @@ int wavelabMain(pc::Pc&, std::span<const std::string>);
 int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
-int scorepadMain(pc::Pc&, std::span<const std::string>);
 int dicteditMain(pc::Pc&, std::span<const std::string>);
+int scorepadMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -35,8 +35,6 @@ struct StormCase {
   // A file the program may have written: its size is one the program writes.
   std::function<bool(const std::string& name, const std::string& bytes)> written;
   double virtualSeconds = 600;  // for the whole storm
-  // Keys left out of the storm: those that start something no key can stop for minutes.
-  bool (*leftOut)(const pc::Key&) = nullptr;
 };
 
 void PrintTo(const StormCase& c, std::ostream* os) { *os << c.name; }
@@ -53,19 +51,13 @@ TEST_P(Storm, SurvivesRandomKeys) {
 
   // Each program has its own seed, so the storms differ; a seed that found a fault stays here.
   const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(c.name));
-  auto keys = storm::randomKeys(seed, kStormKeys);
-  if (c.leftOut)
-    std::erase_if(keys, [&](const host::ScriptItem& i) { return i.kind == host::ScriptItem::Kind::Key && c.leftOut(i.key); });
-  const std::size_t keyCount = static_cast<std::size_t>(
-      std::count_if(keys.begin(), keys.end(), [](const host::ScriptItem& i) { return i.kind == host::ScriptItem::Kind::Key; }));
-  const storm::StormResult r = storm::runStorm(c.main, dir, std::move(keys), c.virtualSeconds);
+  const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds);
 
   if (r.outOfTime) {
-    EXPECT_LE(r.quietNs, storm::kAnsweringWindowNs) << "no key taken for the last " << r.quietNs / pc::kNsPerMs
-                                                    << " ms, after " << r.keysDelivered << " keys, on this screen:\n"
-                                                    << r.lastScreen;
+    EXPECT_TRUE(r.answering) << "no key looked for within an hour after the storm's time, after " << r.keysDelivered
+                             << " keys, on this screen:\n" << r.lastScreen;
   } else {
-    EXPECT_EQ(r.keysDelivered, keyCount) << "a run ended without taking any key";
+    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key, on this screen:\n" << r.lastScreen;
   }
   std::printf("%s: %zu keys in %zu runs%s\n", c.name, r.keysDelivered, r.exitCodes.size() + (r.outOfTime ? 1 : 0),
               r.outOfTime ? ", still answering when its time ran out" : "");
@@ -108,10 +100,6 @@ bool scorepadFile(const std::string&, const std::string& bytes) {
   return bytes.size() % 6 == 0;
 }
 
-// Playing a piece takes the machine to the piece's end and a random piece may last many minutes
-// (32,767 units of 39 ms): Alt+2 and "y" stay out of the storm.
-bool scorepadPlayKey(const pc::Key& k) { return k.ch == 'y' || (k.ch == 0 && k.scan == 0x79); }
-
 bool dicteditFile(const std::string& name, const std::string& bytes) {
   // A dictionary it wrote reads back whole; a description is any element's bytes.
   const std::string lower = lowerCase(name);
@@ -126,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
                       StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
-                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile, 600, scorepadPlayKey},
-                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile}),
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile},
+                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

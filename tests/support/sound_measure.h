@@ -36,6 +36,14 @@ double autocorrelationPeriod(const std::vector<float>& x, std::size_t from, std:
 // `rateHz`; 0 with fewer than two crossings.
 double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz = pc::kHostRateHz);
 
+// Frequency of a steady tone from the rising zero crossings with a step of more than 0.02 (noise
+// near zero does not count), the first and last twentieth of them (onset and end) left out;
+// `seconds` gets the time they span. 0 with fewer than three crossings.
+double steadyToneHz(const std::vector<float>& x, int rateHz, double& seconds);
+
+// Amplitude (peak) of the component at `hz`: a single-bin DFT over the whole stretch.
+double amplitudeAt(const std::vector<float>& x, int rateHz, double hz);
+
 // Magnitude spectrum in dB relative to the strongest bin, of `n` (a power of two) samples from
 // `first`, under a 4-term Blackman-Harris window (side lobes at -92 dB). n / 2 bins.
 std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, std::size_t n);

@@ -72,8 +72,10 @@ TEST(Demovoc, SeventeenPhrasesOfTheDefaultBasisWithShortPauses) {
       const std::uint8_t phoneme = e[i];
       const std::uint8_t attribute = e[i + 1];
       // Every phoneme is one the basis holds (or a modifier code or the pause).
-      if (phoneme <= speech::kLastBasisPhoneme) EXPECT_LT(phoneme, periods) << "entry " << i / 2;
-      if (phoneme <= speech::kLastBasisPhoneme) sounded = true;
+      if (phoneme <= speech::kLastBasisPhoneme) {
+        EXPECT_LT(phoneme, periods) << "entry " << i / 2;
+        sounded = true;
+      }
       if (!sounded) {
         ++leadingSilent;
         // Only the blank a first closure consonant brings, at its default length.

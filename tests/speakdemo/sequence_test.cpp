@@ -258,7 +258,9 @@ TEST(PauseDecisions, EveryKeyKind) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(speakdemo::pauseChoice(c.key), c.choice);
-    if (c.key) EXPECT_EQ(speakdemo::answersYes(*c.key), c.yes);
+    if (c.key) {
+      EXPECT_EQ(speakdemo::answersYes(*c.key), c.yes);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/board/board_layer.h"
+#include "common/ui/keys.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 
@@ -46,12 +47,7 @@ void writeStatus(Dictaphone& d, std::string_view text) {
 
 }  // namespace
 
-int readKeyCode(Dictaphone& d) {
-  int code = d.crt.readKey();
-  if (code == 0) code = 1000 + d.crt.readKey();
-  d.crt.delay(kAfterKeyMs);
-  return code;
-}
+int readKeyCode(Dictaphone& d) { return ui::readKeyCode(d.crt, kAfterKeyMs); }
 
 bool startUp(Dictaphone& d) {
   board::SetUpDictaphone(d.pc);

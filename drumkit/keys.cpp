@@ -1,13 +1,12 @@
 // The key reader and the error sound.
 #include <cstdint>
 
+#include "common/ui/keys.h"
 #include "drumkit/drumkit.h"
 
 namespace drumkit {
 
 namespace {
-
-std::uint8_t upCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
 
 // The run-time library's generator: seed * 134775813 + 1 (mod 2^32); random(n) takes the high
 // part of seed * n.
@@ -22,15 +21,8 @@ struct RandomGenerator {
 }  // namespace
 
 int readCommandKey(Drumkit& d) {
-  const std::uint8_t c = d.crt.readKey();
-  int code = 0;
-  if (c == 0) {
-    code = 500 + upCase(d.crt.readKey());
-    d.extendedKey = true;
-  } else {
-    code = upCase(c);
-    d.extendedKey = false;
-  }
+  const int code = ui::readUpperKeyCode(d.crt);
+  d.extendedKey = code >= ui::kUpperExtendedKeyBase;
   d.lastKeyCode = static_cast<std::int16_t>(code);
   if (code == key::Esc) showHelpScreen(d);
   return code;

@@ -18,6 +18,7 @@ class HeadlessHost : public pc::Host {
   void timeAdvanced(pc::Pc&) override {}
   void keyboardPolled(pc::Pc& pc) override { script_.poll(pc); }
   void keyboardEmpty(pc::Pc& pc) override;
+  const KeyScript& script() const { return script_; }
 
  private:
   KeyScript script_;

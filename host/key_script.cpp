@@ -9,6 +9,10 @@
 
 namespace host {
 
+namespace {
+constexpr double kLongestWaitMs = 365.0 * 24 * 3600 * 1000;
+}  // namespace
+
 ParsedScript parseScript(std::string_view text) {
   ParsedScript r;
   std::size_t i = 0;
@@ -69,6 +73,12 @@ ParsedScript parseScript(std::string_view text) {
       const double v = std::strtod(ms.c_str(), &end);
       if (ms.empty() || *end != '\0' || v < 0) {
         fail(word, "wait needs milliseconds");
+        return r;
+      }
+      // A wait beyond a year of virtual time is no wait a script means (and would not fit the
+      // clock's nanoseconds): refused by name rather than wrapped.
+      if (!(v <= kLongestWaitMs)) {
+        fail(word, "wait is longer than a year");
         return r;
       }
       r.items.push_back(ScriptItem{ScriptItem::Kind::Wait, {}, static_cast<pc::Nanos>(v * pc::kNsPerMs), {}, word});

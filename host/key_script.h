@@ -49,6 +49,8 @@ class KeyScript {
   bool spent(pc::Nanos now) const { return next_ >= items_.size() && now >= dueAt_; }
   // When the last item was done (meaningful once spent).
   pc::Nanos spentSince() const { return dueAt_; }
+  // How many items have been handed over or done.
+  std::size_t done() const { return next_; }
 
  private:
   std::vector<ScriptItem> items_;

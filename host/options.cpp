@@ -50,6 +50,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--fullscreen") o.fullscreen = true;
     else if (name == "--no-speech-driver") o.speechDriver = false;
     else if (name == "--help") o.help = true;
+    else if (name == "--read-only") o.readOnly = true;
+    else if (name == "--fail-writes-after") {
+      if (!needValue()) return r;
+      double v = 0;
+      if (!parseNumber(value, v) || v != static_cast<double>(static_cast<std::uint64_t>(v))) {
+        r.error = "--fail-writes-after needs a whole number of bytes, not '" + value + "'";
+        return r;
+      }
+      o.failWritesAfter = static_cast<std::uint64_t>(v);
+    }
     else if (name == "--keys") { if (!needValue()) return r; o.keys += (o.keys.empty() ? "" : " ") + value; }
     else if (name == "--script") { if (!needValue()) return r; o.scriptFile = value; }
     else if (name == "--audio-out") { if (!needValue()) return r; o.audioOut = value; }
@@ -106,6 +116,8 @@ std::string optionsHelp(const std::string& program) {
          "  --mem KB             free DOS memory in kilobytes (default 560)\n"
          "  --no-speech-driver   start without the resident speech driver\n"
          "  --adapter cga|ega    display adapter (default cga)\n"
+         "  --fail-writes-after BYTES  every file write fails once BYTES have been written (tests)\n"
+         "  --read-only          the work folder refuses to create or write files (tests)\n"
          "  --help               this text\n";
 }
 

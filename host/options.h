@@ -22,6 +22,8 @@ struct Options {
   std::optional<std::uint32_t> memKb;  // --mem KB of free DOS memory
   bool speechDriver = true;  // --no-speech-driver turns it off
   pc::Adapter adapter = pc::Adapter::Cga;  // --adapter cga|ega
+  std::optional<std::uint64_t> failWritesAfter;  // --fail-writes-after BYTES (fault injection)
+  bool readOnly = false;     // --read-only: the work folder refuses writes (fault injection)
   bool help = false;         // --help
   std::vector<std::string> programArgs;   // after "--", or anything not starting with "--"
 };

@@ -23,6 +23,8 @@ pc::PcConfig configFor(const Options& o) {
   c.adapter = o.adapter;
   c.maxVirtualTime = static_cast<pc::Nanos>(o.maxSeconds * static_cast<double>(pc::kNsPerSecond));
   c.speechDriver = o.speechDriver;
+  c.failWritesAfterBytes = o.failWritesAfter;
+  c.readOnlyWorkDir = o.readOnly;
   return c;
 }
 

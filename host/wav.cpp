@@ -192,6 +192,15 @@ std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string&
     error = "the sound file " + path + " has no channels or no sample rate";
     return nullptr;
   }
+  // A rate far outside what sound is recorded at is a damaged header: resampling from it
+  // would build a filter of millions of taps (seconds of work) for noise.
+  if (info.samplerate < kLowestRateHz || info.samplerate > kHighestRateHz) {
+    sf_close(file);
+    error = "the sound file " + path + " says it has " + std::to_string(info.samplerate) +
+            " samples a second; files from " + std::to_string(kLowestRateHz) + " to " +
+            std::to_string(kHighestRateHz) + " are read";
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   impl->channels = info.channels;

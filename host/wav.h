@@ -31,6 +31,9 @@ class WavSource : public pc::AudioSource {
  public:
   // The rate the file is taken to: 48 kHz (a file at that rate is used as it is).
   static constexpr int kRateHz = 48'000;
+  // The rates a file may have.
+  static constexpr int kLowestRateHz = 1'000;
+  static constexpr int kHighestRateHz = 768'000;
 
   // Any rate and channel count: mixed down to mono (the mean of the channels) and resampled.
   // nullptr and a message when the file cannot be read. Before and after the file the input

@@ -119,6 +119,7 @@ DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
   auto p = resolve(name, false);
   std::error_code ec;
   if (!p || !fs::is_regular_file(*p, ec)) return {0, DosError::FileNotFound};
+  if (readOnly_ && mode != OpenMode::Read) return {0, DosError::AccessDenied};
   const char* how = mode == OpenMode::Read ? "rb" : "r+b";
   std::FILE* f = std::fopen(p->c_str(), how);
   if (!f) return {0, DosError::AccessDenied};
@@ -131,6 +132,7 @@ DosResult<std::uint16_t> Dos::create(std::string_view name) {
   if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
   auto p = resolve(name, true);
   if (!p) return {0, DosError::PathNotFound};
+  if (readOnly_) return {0, DosError::AccessDenied};
   std::error_code ec;
   const bool replacing = fs::exists(*p, ec);
   if (replacing && !fs::is_regular_file(*p, ec)) return {0, DosError::AccessDenied};

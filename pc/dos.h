@@ -74,6 +74,9 @@ class Dos {
   std::optional<std::filesystem::path> resolve(std::string_view name, bool forCreate) const;
   // Test hook: makes every later write fail after `bytes` more bytes, as a full disk does.
   void limitDiskSpace(std::optional<std::uint64_t> bytes) { diskLeft_ = bytes; }
+  // Test hook: a write-protected folder; creating a file or opening one for writing is refused
+  // with AccessDenied, reading goes on.
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
   // Memory blocks, in paragraphs of 16 bytes.
   DosResult<std::uint16_t> allocate(std::uint16_t paragraphs);  // value: segment
@@ -116,6 +119,7 @@ class Dos {
   std::filesystem::path workDir_;
   std::vector<OpenFile*> files_;
   std::optional<std::uint64_t> diskLeft_;
+  bool readOnly_ = false;
   std::vector<Block> blocks_;
   std::vector<std::string> args_;
   std::optional<std::uint8_t> pendingExtended_;

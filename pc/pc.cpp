@@ -7,6 +7,8 @@ namespace pc {
 
 Pc::Pc(const PcConfig& config)
     : video(*this, config.adapter), dos(*this, config.workDir, config.freeMemoryKb), config_(config) {
+  dos.limitDiskSpace(config.failWritesAfterBytes);
+  dos.setReadOnly(config.readOnlyWorkDir);
   installBios();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct PcConfig {
   Adapter adapter = Adapter::Cga;
   Nanos maxVirtualTime = 3600 * kNsPerSecond;
   bool speechDriver = true;
+  // Fault injection for tests: every write fails once this many bytes have been written in the
+  // run (a disk filling up), and a read-only work folder refuses every create and write open.
+  std::optional<std::uint64_t> failWritesAfterBytes;
+  bool readOnlyWorkDir = false;
 };
 
 class Pc {

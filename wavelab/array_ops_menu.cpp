@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "common/ui/number_input.h"
 #include "pc/cp866.h"
 #include "pc/crt.h"
 #include "pc/pc.h"
@@ -138,13 +139,13 @@ namespace {
 // abandoned with the samples unchanged.
 std::optional<long> askInteger(Wavelab& w) {
   long v = 0;
-  if (!readInteger(w, v)) return std::nullopt;
+  if (!ui::readInteger(*w.crt, v)) return std::nullopt;
   return v;
 }
 
 std::optional<double> askReal(Wavelab& w) {
   double v = 0;
-  if (!readReal(w, v)) return std::nullopt;
+  if (!ui::readReal(*w.crt, v)) return std::nullopt;
   return v;
 }
 

@@ -2,7 +2,9 @@
 // '/'), the pause, capture from the board's input and playback of the marked stretch.
 #include "common/board/board_map.h"
 #include "common/board/timer_serial.h"
+#include "common/ui/keys.h"
 #include "pc/cp866.h"
+#include "pc/crt.h"
 #include "pc/pc.h"
 #include "wavelab/board_state.h"
 #include "wavelab/screen.h"
@@ -29,8 +31,7 @@ void playStretch(Wavelab& w) {
 }
 
 std::uint16_t readCommandCode(Wavelab& w) {
-  std::uint16_t c = readKeyChar(w);
-  if (c == 0) c = readKeyChar(w);  // an extended key: its scan code
+  const std::uint16_t c = ui::readCharOrScan(*w.crt).code;  // an extended key gives its scan code
   switch (c) {
     case code::kQuery:
       imageMenu(w);

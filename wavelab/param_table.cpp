@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/number_input.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "wavelab/param_table_format.h"
@@ -94,7 +95,7 @@ void editParameters(Wavelab& w) {
       showStatus(w, "Введите номер волновой таблицы (1..96)"_cp866);
       openEntryField(w, 6);
       long v = 0;
-      if (!readInteger(w, v) || v < 1 || v > kWaveTableCount) return refuse(w, "Недопустимый номер таблицы !"_cp866);
+      if (!ui::readInteger(*w.crt, v) || v < 1 || v > kWaveTableCount) return refuse(w, "Недопустимый номер таблицы !"_cp866);
       row.TableNumber = static_cast<std::int16_t>(v);
       writeAt(w, 42, 6, intText(v));
       showStatus(w, "");
@@ -102,7 +103,7 @@ void editParameters(Wavelab& w) {
       showStatus(w, "Укажите частоту генерации (0.16..5000) Гц"_cp866);
       openEntryField(w, 7);
       double v = 0;
-      if (!readReal(w, v) || !(v >= kMinFrequencyHz && v <= kMaxFrequencyHz))
+      if (!ui::readReal(*w.crt, v) || !(v >= kMinFrequencyHz && v <= kMaxFrequencyHz))
         return refuse(w, "Недопустимое значение частоты !"_cp866);
       row.Frequency = roundToReal48(v);  // compared as typed, kept as the file holds it
       writeAt(w, 42, 7, fixedText(v, 5, 3) + " Гц"_cp866.str());
@@ -111,7 +112,7 @@ void editParameters(Wavelab& w) {
       showStatus(w, "Введите номер строки таблицы параметров (1..96)"_cp866);
       openEntryField(w, 5);
       long v = 0;
-      if (!readInteger(w, v) || v < 1 || v > kParameterRows)
+      if (!ui::readInteger(*w.crt, v) || v < 1 || v > kParameterRows)
         return refuse(w, "Недопустимый строки таблицы параметров !"_cp866);
       w.SelectedRow = static_cast<int>(v);
       showSelectedRow(w, true);
@@ -121,7 +122,7 @@ void editParameters(Wavelab& w) {
       openEntryField(w, 8);
       double v = 0;
       // The limit is 2.4576 s although the prompt says 2.4575.
-      if (!readReal(w, v) || !(v >= 0.0 && v <= kMaxDurationSeconds))
+      if (!ui::readReal(*w.crt, v) || !(v >= 0.0 && v <= kMaxDurationSeconds))
         return refuse(w, "Недопустимое время звучания !"_cp866);
       row.Duration = roundToReal48(v);
       writeAt(w, 42, 8, fixedText(v, 1, 4) + " сек"_cp866.str());

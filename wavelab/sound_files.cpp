@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/ui/file_failure.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
@@ -24,11 +25,11 @@ constexpr int kBlockBytes = 128;
 constexpr int kBlockSamples = 64;
 constexpr int kRunSamples = 512;
 
+// The message, the error pause (300 units), the status line cleared.
 void fileError(Wavelab& w, std::string_view message) {
-  showStatus(w, message);
-  pauseUnits(w, 300);
-  showStatus(w, "");
+  ui::showFileFailure(message, [&w](std::string_view text) { showStatus(w, text); }, [&w] { pauseUnits(w, 300); });
 }
+void fileError(Wavelab& w, ui::FileFailure failure) { fileError(w, ui::fileFailureMessage(failure)); }
 
 }  // namespace
 
@@ -38,12 +39,12 @@ void loadSignalFile(Wavelab& w) {
   showStatus(w, " Чтение "_cp866);
   auto& dos = w.pc.dos;
   const auto opened = dos.open(w.FileName, pc::OpenMode::Read);
-  if (!opened.ok()) return fileError(w, " Файл не открыт"_cp866);
+  if (!opened.ok()) return fileError(w, ui::FileFailure::NotOpened);
   const std::uint16_t handle = opened.value;
   const auto length = dos.size(handle);
   if (!length.ok()) {
     dos.close(handle);
-    return fileError(w, " Ошибка чтения"_cp866);
+    return fileError(w, ui::FileFailure::ReadError);
   }
   int blocks = static_cast<int>(std::min<std::uint32_t>(length.value / kBlockBytes, 0xFFFF));
   // Whole 64-sample blocks between the start and the end of the working region (sample 24063):
@@ -57,7 +58,7 @@ void loadSignalFile(Wavelab& w) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(blocks) * kBlockBytes);
   const auto got = dos.read(handle, std::span<std::uint8_t>(bytes));
   dos.close(handle);
-  if (!got.ok() || got.value != bytes.size()) return fileError(w, " Ошибка чтения"_cp866);
+  if (!got.ok() || got.value != bytes.size()) return fileError(w, ui::FileFailure::ReadError);
   for (std::size_t i = 0; i < bytes.size() / 2; ++i)
     w.CurrentArray->set(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i),
                         static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
@@ -94,7 +95,7 @@ void saveSignalFile(Wavelab& w) {
   const auto put = dos.write(created.value, std::span<const std::uint8_t>(bytes));
   const pc::DosError closed = dos.close(created.value);
   if (!put.ok() || put.value != bytes.size() || closed != pc::DosError::None)
-    return fileError(w, " Ошибка записи"_cp866);
+    return fileError(w, ui::FileFailure::WriteError);
 }
 
 void soundFiles(Wavelab& w) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ui/number_input.h"
+#include "common/ui/plot.h"
 #include "pc/cp866.h"
 
 namespace wavelab {
@@ -39,8 +41,8 @@ struct EditorState {
 // removes itself).
 void drawMarker(Wavelab& w, const EditorState& s, int column) {
   const int y = std::clamp(s.EntryLevel + w.Baseline, 0, 199);
-  moveAndPlot(w, column + 50, y, kPlotInvert);
-  drawLineTo(w, column + 55, y, kPlotInvert);
+  ui::moveAndPlot(w.pc, w.Pen, column + 50, y, ui::kPlotInvert);
+  ui::drawLineTo(w.pc, w.Pen, column + 55, y, ui::kPlotInvert);
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ void transferWaveTable(Wavelab& w) {
   writeAt(w, 15, 3, "");
   long t = 0;
   // An answer that is not a number is refused like a position out of range.
-  const bool number = readInteger(w, t);
+  const bool number = ui::readInteger(*w.crt, t);
   showStatus(w, "");
   if (number && t >= 1 && t <= kWaveTableCount) {
     writeAt(w, 15, 3, "Пересылка волновой таблицы !"_cp866);

@@ -2,6 +2,7 @@
 // line, readouts, page number, scale, pointers and the keys of the view.
 #include <algorithm>
 
+#include "common/ui/number_input.h"
 #include "common/ui/plot.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
@@ -42,7 +43,7 @@ void refuse(Wavelab& w, std::string_view message) {
 void readPageNumber(Wavelab& w) {
   long page = 0;
   // Typed into the page-number field at (2, 24): three digits fit before the frame.
-  if (readInteger(w, page, 3) && page >= 1 && page <= kPageCount) {
+  if (ui::readInteger(*w.crt, page, 3) && page >= 1 && page <= kPageCount) {
     w.PageNumber = static_cast<std::int16_t>(page);
     w.WindowStart = static_cast<std::int16_t>((w.PageNumber - 1) * kPageSamples);
   } else {
@@ -52,13 +53,13 @@ void readPageNumber(Wavelab& w) {
 
 void zoom(Wavelab& w) {
   int start = w.CursorColumn;
-  int factor = 1;
+  std::int16_t factor = 1;  // a 16-bit integer: from the 15th press it wraps to -32768, then 0
   while (w.CommandCode == code::kF1) {
     eraseCurve(w);
     stretchHeights(w, start);
     drawHeights(w, w.DisplayHeights, w.Baseline);
     start = 1;
-    factor *= 2;
+    factor = static_cast<std::int16_t>(factor * 2);
     showStatus(w, " Лупа "_cp866.str() + std::string(1, '\x1D') + ui::rightAligned(factor, 3));
     w.CommandCode = readCommandCode(w);
     if (w.CommandCode == 'A') {
@@ -97,20 +98,6 @@ void stretchHeights(Wavelab& w, int a) {
   w.DisplayHeights = b;
 }
 
-void plotPixel(Wavelab& w, int x, int y, int mode) { ui::plotPixel(w.pc, x, y, mode); }
-void moveAndPlot(Wavelab& w, int x, int y, int mode) {
-  ui::Pen pen{w.PenX, w.PenY};
-  ui::moveAndPlot(w.pc, pen, x, y, mode);
-  w.PenX = pen.x, w.PenY = pen.y;
-}
-void drawLineTo(Wavelab& w, int x, int y, int mode) {
-  ui::Pen pen{w.PenX, w.PenY};
-  ui::drawLineTo(w.pc, pen, x, y, mode);
-  w.PenX = pen.x, w.PenY = pen.y;
-}
-void moveAndPlotClamped(Wavelab& w, int x, int y, int mode) { moveAndPlot(w, x, std::min(y, 199), mode); }
-void drawLineToClamped(Wavelab& w, int x, int y, int mode) { drawLineTo(w, x, std::min(y, 199), mode); }
-
 bool stretchMarked(const Wavelab& w) { return w.PointerCount == 2 && w.Pointers[1] <= w.Pointers[2]; }
 
 void drawFrame(Wavelab& w) {
@@ -147,16 +134,16 @@ void computeHeights(Wavelab& w) {
 }
 
 void drawHeights(Wavelab& w, const std::array<std::int16_t, 513>& heights, int baseline) {
-  moveAndPlotClamped(w, kPlotLeft + 1, heights[1] + baseline, kPlotInvert);
+  ui::moveAndPlotClamped(w.pc, w.Pen, kPlotLeft + 1, heights[1] + baseline, ui::kPlotInvert);
   for (int x = kPlotLeft + 2; x <= kPlotLeft + kColumns; ++x)
-    drawLineToClamped(w, x, heights[static_cast<std::size_t>(x - kPlotLeft)] + baseline, kPlotInvert);
+    ui::drawLineToClamped(w.pc, w.Pen, x, heights[static_cast<std::size_t>(x - kPlotLeft)] + baseline, ui::kPlotInvert);
 }
 
 void eraseCurve(Wavelab& w) { drawHeights(w, w.DisplayHeights, w.Baseline); }
 
 void drawCursorLine(Wavelab& w, int k) {
-  moveAndPlot(w, kPlotLeft + k, 1, kPlotInvert);
-  drawLineTo(w, kPlotLeft + k, kTopHeight, kPlotInvert);
+  ui::moveAndPlot(w.pc, w.Pen, kPlotLeft + k, 1, ui::kPlotInvert);
+  ui::drawLineTo(w.pc, w.Pen, kPlotLeft + k, kTopHeight, ui::kPlotInvert);
 }
 
 void showReadouts(Wavelab& w, int k) {
@@ -165,13 +152,13 @@ void showReadouts(Wavelab& w, int k) {
 }
 
 void drawBaselineDots(Wavelab& w, int b) {
-  for (int x = 51; x <= 559; x += 4) plotPixel(w, x, b, kPlotSet);
+  for (int x = 51; x <= 559; x += 4) ui::plotPixel(w.pc, x, b, ui::kPlotSet);
 }
 
 void drawBars(Wavelab& w) {
   for (int x = kPlotLeft + 1; x <= kPlotLeft + kColumns; ++x) {
-    moveAndPlot(w, x, w.Baseline, kPlotSet);
-    drawLineToClamped(w, x, w.Baseline + w.DisplayHeights[static_cast<std::size_t>(x - kPlotLeft)], kPlotSet);
+    ui::moveAndPlot(w.pc, w.Pen, x, w.Baseline, ui::kPlotSet);
+    ui::drawLineToClamped(w.pc, w.Pen, x, w.Baseline + w.DisplayHeights[static_cast<std::size_t>(x - kPlotLeft)], ui::kPlotSet);
   }
 }
 
@@ -296,7 +283,7 @@ void timeFormLoop(Wavelab& w) {
       case code::kF9: {
         showStatus(w, "Указатель #:"_cp866);
         long n = 0;
-        if (readInteger(w, n) && n >= 1 && n <= kPointerCount)
+        if (ui::readInteger(*w.crt, n) && n >= 1 && n <= kPointerCount)
           w.PointerCount = static_cast<std::int16_t>(n - 1);  // the next Ins sets pointer n
         else
           refuse(w, "Недопустимый номер указателя !"_cp866);

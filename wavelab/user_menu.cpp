@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/ui/plot.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "wavelab/array_ops.h"
@@ -61,16 +62,16 @@ void harmonicGenerator(Wavelab& w) {
 namespace {
 
 void line(Wavelab& w, int x0, int y0, int x1, int y1) {
-  moveAndPlot(w, x0, y0, kPlotSet);
-  drawLineTo(w, x1, y1, kPlotSet);
+  ui::moveAndPlot(w.pc, w.Pen, x0, y0, ui::kPlotSet);
+  ui::drawLineTo(w.pc, w.Pen, x1, y1, ui::kPlotSet);
 }
 
 // Sets the base point and the top point and clears everything between: the frames behind are
 // hidden where this one rises in front of them.
 void column(Wavelab& w, int x, int base, int g) {
-  moveAndPlotClamped(w, x, base, kPlotSet);
-  drawLineToClamped(w, x, base + g, kPlotClear);
-  moveAndPlotClamped(w, x, base + g, kPlotSet);
+  ui::moveAndPlotClamped(w.pc, w.Pen, x, base, ui::kPlotSet);
+  ui::drawLineToClamped(w.pc, w.Pen, x, base + g, ui::kPlotClear);
+  ui::moveAndPlotClamped(w.pc, w.Pen, x, base + g, ui::kPlotSet);
 }
 
 void drawBox(Wavelab& w) {
@@ -84,7 +85,7 @@ void drawBox(Wavelab& w) {
   line(w, 110, 80, 230, 199);
   line(w, 357, 20, 477, 140);
   line(w, 230, 199, 477, 199);
-  drawLineTo(w, 477, 140, kPlotSet);
+  ui::drawLineTo(w.pc, w.Pen, 477, 140, ui::kPlotSet);
 }
 
 void drawFrameRidge(Wavelab& w, int f) {
@@ -101,8 +102,8 @@ void drawFrameRidge(Wavelab& w, int f) {
     }
     ++x;
   }
-  moveAndPlotClamped(w, x, base, kPlotSet);
-  drawLineToClamped(w, x, base + heightOf(32), kPlotSet);
+  ui::moveAndPlotClamped(w.pc, w.Pen, x, base, ui::kPlotSet);
+  ui::drawLineToClamped(w.pc, w.Pen, x, base + heightOf(32), ui::kPlotSet);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <string_view>
 
+#include "common/ui/plot.h"
 #include "pc/memory.h"
 
 namespace pc {
@@ -94,7 +94,7 @@ struct Wavelab {
   std::array<std::int16_t, 65> Pointers{};           // [1..64]
   std::int16_t PointerCount = 0;
   int CursorStep = 20;                               // view loop: 20 or 1
-  int PenX = 0, PenY = 0;                            // pen of the direct line drawing
+  ui::Pen Pen;                                       // pen of the direct line drawing
 
   // Transform state.
   std::array<double, kTransformMax> TransformRe{};
@@ -129,21 +129,9 @@ int menuSelect(Wavelab& w, int s, int x, int y, int f, int n, int e);
 void showStatus(Wavelab& w, std::string_view cp866Text);
 // Line input on the current text position (CP866 bytes), at most maxLen characters.
 std::string readLine(Wavelab& w, std::size_t maxLen);
-// Integer / real typed on the current position (at most maxLen characters echoed); false when
-// the text is not a number.
-bool readInteger(Wavelab& w, long& value, std::size_t maxLen = 10);
-bool readReal(Wavelab& w, double& value);
 // Text at a (column, row) cell, 1-based, CP866 bytes; the cursor stays behind it.
 void writeAt(Wavelab& w, int column, int row, std::string_view cp866Text);
 void clearScreen(Wavelab& w);
-
-// Direct plotting into CGA memory, plot coordinates (x from the left, y from the bottom).
-inline constexpr int kPlotClear = 0, kPlotSet = 1, kPlotInvert = 2;
-void plotPixel(Wavelab& w, int x, int y, int mode);
-void moveAndPlot(Wavelab& w, int x, int y, int mode);
-void drawLineTo(Wavelab& w, int x, int y, int mode);
-void moveAndPlotClamped(Wavelab& w, int x, int y, int mode);  // y above 199 becomes 199
-void drawLineToClamped(Wavelab& w, int x, int y, int mode);
 
 // Time form.
 void drawFrame(Wavelab& w);

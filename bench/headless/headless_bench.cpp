@@ -3,7 +3,6 @@
 // from a WAV file (strobe and read per interrupt, as the input engine does), each with and
 // without a 48 kHz WAV being written. Reports virtual seconds per wall second, on one core.
 // Goals: 2,000x without a sink, 300x with one.
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 
 #include "host/wav.h"
 #include "pc/pc.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -64,16 +65,7 @@ void runCapture(pc::Pc& pc) {
 }
 
 void makeInputWav(const fs::path& path, int rate, int channels) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  std::vector<float> s(static_cast<std::size_t>(rate) * 61 * static_cast<std::size_t>(channels));
-  for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i / channels) / rate));
-  sf_writef_float(f, s.data(), static_cast<sf_count_t>(s.size() / channels));
-  sf_close(f);
+  support::writeWav(path, support::sineSamples(440, 61, rate, 0.5, channels), rate, channels);
 }
 
 // One run of 60 s of virtual time; its wall time in seconds.

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/pc_board/measure.h"
+#include "tests/support/sound_measure.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 // samples at 48 kHz, under a Blackman-Harris window.
 double imagesDb(const std::vector<float>& x, std::size_t first, double fromHz) {
   constexpr std::size_t n = 32'768;
-  return board_test::strongestDb(board_test::spectrumDb(x, first, n), n, fromHz, pc::kHostRateHz / 2.0);
+  return support::strongestDb(support::spectrumDb(x, first, n), n, fromHz, pc::kHostRateHz / 2.0);
 }
 
 // Gain (dB) of the resampler at period 125 for a sine at `hz`, from the output's RMS.

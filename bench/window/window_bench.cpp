@@ -29,8 +29,8 @@
 #include "host/runner.h"
 #include "host/screenshot.h"
 #include "host/window.h"
-#include "tests/host_window/fixture_programs.h"
-#include "tests/host_window/host_events.h"
+#include "tests/support/fixture_programs.h"
+#include "tests/support/host_events.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void latency(int presses, int frames) {
       std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
       r.window->audioOut().queue().armOnsetProbe();
       const std::int64_t t0 = host::steadyNowNs();
-      fixture::pushKey(SDL_SCANCODE_A, 0, "a");
+      support::pushKey(SDL_SCANCODE_A, 0, "a");
       std::int64_t onset = 0;
       while ((onset = r.window->audioOut().queue().onsetNs()) == 0 &&
              host::steadyNowNs() - t0 < 500 * pc::kNsPerMs)
@@ -131,10 +131,10 @@ void latency(int presses, int frames) {
       ms.push_back(static_cast<double>(onset - t0) / 1e6);
       toController.push_back(static_cast<double>(r.window->lastKeyHandedNs() - t0) / 1e6);
     }
-    fixture::pushKey(SDL_SCANCODE_ESCAPE);
+    support::pushKey(SDL_SCANCODE_ESCAPE);
     done = true;
   });
-  runProgram(r, fixture::drumMain);
+  runProgram(r, support::drumMain);
   user.join();
   if (ms.empty()) {
     std::printf("latency: no measurement (the board played nothing)\n");
@@ -160,9 +160,9 @@ void idleCpu(double seconds, int frames) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     cpu1 = cpuSeconds();
     w1 = Clock::now();
-    fixture::pushKey(SDL_SCANCODE_ESCAPE);
+    support::pushKey(SDL_SCANCODE_ESCAPE);
   });
-  runProgram(r, fixture::waitForKeysMain);
+  runProgram(r, support::waitForKeysMain);
   user.join();
   const double wall = std::chrono::duration<double>(w1 - w0).count();
   std::printf("idle-cpu: %.2f%% of one core while waiting for a key (%.1f s; goal < 3%%); virtual time %.1f s\n",
@@ -180,7 +180,7 @@ void underruns(double seconds, int frames) {
     early = q.underruns();
   });
   const auto w0 = Clock::now();
-  runProgram(r, fixture::playbackMain, {std::to_string(seconds)});
+  runProgram(r, support::playbackMain, {std::to_string(seconds)});
   const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
   over = true;
   watch.join();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/speech/description_image.h"
 #include "pc/memory.h"
 
 namespace speech {
@@ -18,16 +19,7 @@ namespace speech {
 inline constexpr int kBasisPhonemes = 256;
 inline constexpr std::size_t kBasisPeriodBytes = 128;
 inline constexpr std::size_t kBasisBytes = kBasisPhonemes * kBasisPeriodBytes;  // 32,768
-inline constexpr int kDescriptionEntries = 256;
-// MonotonePeriod and the 256 entries of two bytes.
-inline constexpr std::size_t kDescriptionImageBytes = 1 + 2 * kDescriptionEntries;  // 513
-
-inline constexpr std::uint8_t kPausePhoneme = 255;
-inline constexpr std::uint8_t kBlendCode = 251;    // current phoneme blended into the next one
-inline constexpr std::uint8_t kHalfCode = 252;     // current phoneme again at 1/2
-inline constexpr std::uint8_t kQuarterCode = 253;  // at 1/4
-inline constexpr std::uint8_t kEighthCode = 254;   // at 1/8
-inline constexpr std::uint8_t kLastBasisPhoneme = 250;
+// The description image and its phoneme codes: common/speech/description_image.h.
 
 // Byte 0 of a basis period: its first sample, and in bit 0 the voiceless flag.
 inline constexpr std::uint8_t kVoicelessFlag = 0x01;

@@ -1,5 +1,6 @@
 #include "common/ui/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/cp866.h"
@@ -55,6 +56,9 @@ void showStatus(pc::Crt& crt, std::string_view text, const StatusVariant& varian
   if (variant.padToMax) shown.resize(variant.maxLength, ' ');
   if (variant.clearCount > 0) writeAt(crt, variant.clearColumn, 1, std::string(static_cast<std::size_t>(variant.clearCount), ' '));
   writeAt(crt, variant.textColumn, 1, shown);
+  // Padded: the cursor goes back behind the text itself, where the prompt's answer is typed.
+  if (variant.padToMax)
+    crt.gotoXY(variant.textColumn + static_cast<int>(std::min(text.size(), variant.maxLength)), 1);
 }
 
 }  // namespace ui

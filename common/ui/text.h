@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ui/keys.h"
+
 namespace pc {
 class Crt;
 }
@@ -18,11 +20,7 @@ namespace ui {
 // Pascal's write(v:width): v right-aligned in at least `width` columns.
 std::string rightAligned(long value, int width);
 
-// One key as the menu sees it: a plain character, or an extended key's scan code.
-struct MenuKey {
-  bool extended = false;
-  std::uint8_t code = 0;
-};
+// One key as the menu sees it (common/ui/keys.h).
 using MenuKeyReader = std::function<MenuKey()>;
 
 inline constexpr std::uint8_t kMenuMarker = 0xF6;  // the right-pointing arrow of the display set
@@ -48,8 +46,9 @@ struct StatusVariant {
   int textColumn = 20;
 };
 
-// Writes the text on row 1; the text cursor stays right behind it, so a prompt shown this way is
-// answered on the status line. An empty text clears the line.
+// Writes the text on row 1; the text cursor stays right behind it (behind the text, not the
+// padding), so a prompt shown this way is answered on the status line. An empty text clears
+// the line.
 void showStatus(pc::Crt& crt, std::string_view cp866Text, const StatusVariant& variant = {});
 
 }  // namespace ui

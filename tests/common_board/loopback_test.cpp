@@ -16,7 +16,8 @@
 #include "common/board/board_layer.h"
 #include "host/runner.h"
 #include "pc/pc.h"
-#include "pitch.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(BoardLoopback, ASinePlayedThroughStartOutputIsCapturedAtTheSameFrequency) {
   EXPECT_EQ(run("play", playSineMain, {"--audio-out", wav}), 0);
   EXPECT_EQ(run("capture", captureMain, {"--audio-in", wav}), 0);
 
-  const std::vector<float> played = boardtest::readWav(wav);
+  const std::vector<float> played = support::readWavMono(wav);
   std::ifstream raw(dir / "CAPTURE.RAW", std::ios::binary);
   std::vector<float> captured;
   for (int i = 0; i < kSamples; ++i) {
@@ -83,11 +84,11 @@ TEST(BoardLoopback, ASinePlayedThroughStartOutputIsCapturedAtTheSameFrequency) {
   std::filesystem::remove_all(dir);
 
   ASSERT_FALSE(played.empty());
-  const auto out = boardtest::pitchOf(played);
+  const auto out = support::pitchOf(played);
   EXPECT_NEAR(out.cyclesPerSample * 48000, kToneHz, kToneHz * 0.01);
   ASSERT_EQ(captured.size(), kSamples);
   // The stretch lasts 2.46 s of the 2.52 s captured: measure the first 2.3 s.
-  const auto in = boardtest::pitchOf(captured, 0, static_cast<std::size_t>(2.3 * kInputRateHz));
+  const auto in = support::pitchOf(captured, 0, static_cast<std::size_t>(2.3 * kInputRateHz));
   EXPECT_GT(in.cycles, 900);
   EXPECT_NEAR(in.cyclesPerSample * kInputRateHz, kToneHz, kToneHz * 0.01);
   RecordProperty("played_hz", std::to_string(out.cyclesPerSample * 48000));

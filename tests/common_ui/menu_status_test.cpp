@@ -4,49 +4,19 @@
 #include <vector>
 
 #include "common/ui/text.h"
-#include "host/headless.h"
-#include "host/key_script.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
-#include "pc/pc.h"
+#include "text_screen_fixture.h"
 
 namespace {
 
 using pc::operator""_cp866;
 
-// The menu and the status line on the text screen, where every cell can be read back from
-// video memory (the graphics screen draws the same cells through the BIOS font).
-class MenuStatusTest : public ::testing::Test {
+class MenuStatusTest : public TextScreenFixture {
  protected:
-  pc::Pc pc;
-  pc::Crt crt{pc};
-  std::unique_ptr<host::HeadlessHost> host;
   const std::vector<std::string> items = {"One", "Two", "Three"};
 
-  void keys(const std::string& script) {
-    host = std::make_unique<host::HeadlessHost>(host::KeyScript(host::parseScript(script).items, {}));
-    pc.setHost(host.get());
-  }
-  char cell(int column, int row) {
-    return static_cast<char>(pc.mem.at(0xB800, static_cast<std::uint16_t>(((row - 1) * 80 + column - 1) * 2)));
-  }
-  std::string cells(int column, int row, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += cell(column + i, row);
-    return s;
-  }
-  // The workbench's key reading: a raw character, after a zero the scan code.
-  ui::MenuKey rawKey() {
-    ui::MenuKey k;
-    k.code = crt.readKey();
-    if (k.code == 0) {
-      k.extended = true;
-      k.code = crt.keyPressed() ? crt.readKey() : 0;
-    }
-    return k;
-  }
   int select(int s, int x, int y, int e, const ui::MenuVariant& v = {}) {
-    return ui::menuSelect(crt, items, s, x, y, e, [this] { return rawKey(); }, v);
+    return ui::menuSelect(crt, items, s, x, y, e, [this] { return ui::readCharOrScan(crt); }, v);
   }
   int markerRows(int column) {
     int n = 0;
@@ -92,7 +62,7 @@ TEST_F(MenuStatusTest, EraseWidthBlanksTheRowsOnlyWhenPositive) {
   for (int e : {0, 6}) {
     crt.clrScr();
     keys("Enter");
-    ui::menuSelect(crt, six, 1, 75, 2, e, [this] { return rawKey(); });
+    ui::menuSelect(crt, six, 1, 75, 2, e, [this] { return ui::readCharOrScan(crt); });
     if (e == 0)
       EXPECT_EQ(cells(72, 3, 9), "   M := 0");
     else

@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../common_board/pitch.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 #include "dictaphone/dictaphone.h"
 #include "host/headless.h"
 #include "host/key_script.h"
@@ -137,7 +138,7 @@ DictaphoneRun runDictaphone(const RunSetup& setup) {
     pc.setHost(nullptr);
     const bool recorded = sink != nullptr;
     sink.reset();
-    if (recorded || !setup.wavIn.empty()) r.audioOut = boardtest::readWav(outPath);
+    if (recorded || !setup.wavIn.empty()) r.audioOut = support::readWavMono(outPath);
   }
   std::filesystem::remove_all(dir);
   return r;
@@ -231,7 +232,7 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
   std::vector<float> tone(48000 * 16);
   for (std::size_t i = 0; i < tone.size(); ++i)
     tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000));
-  ASSERT_TRUE(boardtest::writeWav(wavIn, tone, 48000));
+  ASSERT_TRUE(support::writeWav(wavIn, tone, 48000));
 
   const double recordS = 65520 * p.inputPeriod * 6.4e-6;
   const double playS = 65520 / 8.0 * p.outputPeriod * 6.4e-6;
@@ -266,7 +267,7 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
   EXPECT_NEAR((last - first) / 48000.0, playS, 0.01 * playS);
   EXPECT_NEAR(first / 48000.0, recordS, 0.05);
   const std::size_t margin = (last - first) / 20;
-  const auto pitch = boardtest::pitchOf(r.audioOut, first + margin, last - margin);
+  const auto pitch = support::pitchOf(r.audioOut, first + margin, last - margin);
   const double expected = 440.0 * 8 * p.inputPeriod / p.outputPeriod;
   EXPECT_NEAR(pitch.cyclesPerSample * 48000, expected, 0.005 * expected);
   RecordProperty("pitch_hz", std::to_string(pitch.cyclesPerSample * 48000));

@@ -1,7 +1,6 @@
 // The drum machine as a user runs it headless: `drumkit --headless --keys ... --audio-out`,
 // with the hits found again in the recorded sound.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <unistd.h>
 
@@ -11,40 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
+
 namespace {
-
-std::vector<float> readWav(const std::filesystem::path& p, int& rate) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
-  if (!f) return {};
-  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(f, samples.data(), info.frames);
-  sf_close(f);
-  rate = info.samplerate;
-  return samples;
-}
-
-// Onsets: 1 ms windows whose level jumps above twice the loudest of the five before.
-std::vector<double> onsetsS(const std::vector<float>& x, int rate) {
-  const std::size_t w = static_cast<std::size_t>(rate / 1000);
-  std::vector<double> rms;
-  for (std::size_t j = 0; j + w <= x.size(); j += w) {
-    double e = 0;
-    for (std::size_t i = j; i < j + w; ++i) e += x[i] * x[i];
-    rms.push_back(std::sqrt(e / static_cast<double>(w)));
-  }
-  std::vector<double> found;
-  std::size_t last = 0;
-  for (std::size_t j = 5; j < rms.size(); ++j) {
-    double before = 0;
-    for (std::size_t k = j - 5; k < j; ++k) before = std::max(before, rms[k]);
-    if (rms[j] > 0.05 && rms[j] > 2 * before + 0.01 && (found.empty() || j - last > 20)) {
-      found.push_back(static_cast<double>(j) / 1000.0);
-      last = j;
-    }
-  }
-  return found;
-}
 
 TEST(DrumkitAudioOut, FigureOneHitsAreHeardOnTheirSteps) {
   const auto dir = std::filesystem::temp_directory_path() / ("drumkit_audio_" + std::to_string(::getpid()));
@@ -56,12 +25,12 @@ TEST(DrumkitAudioOut, FigureOneHitsAreHeardOnTheirSteps) {
                               "/drumkit' --headless --keys '1 F9 wait:1000 F10 wait:1500' --audio-out out.wav";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int rate = 0;
-  const auto x = readWav(dir / "out.wav", rate);
+  const auto x = support::readWavMono(dir / "out.wav", &rate);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(rate, 48'000);
 
   // Silence while the title is up, then figure 1 from 4 s: D***C**CD***C**C twice.
-  const auto onsets = onsetsS(x, rate);
+  const auto onsets = support::onsetsSeconds(x, rate);
   const int steps[] = {1, 5, 8, 9, 13, 16, 17, 21, 24, 25, 29, 32};
   ASSERT_EQ(onsets.size(), std::size(steps));
   EXPECT_NEAR(onsets[0], 4.0, 0.010);

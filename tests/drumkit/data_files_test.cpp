@@ -14,7 +14,7 @@ namespace {
 using drumkit::kDrumVoices;
 
 TEST(DataFiles, SampleBankHoldsEachVoiceInItsRangeAndSilenceElsewhere) {
-  const auto bank = readFile(std::filesystem::path(DEFAULT_DATA_DIR) / "kubex.dat");
+  const auto bank = support::readFileBytes(std::filesystem::path(DEFAULT_DATA_DIR) / "kubex.dat");
   ASSERT_EQ(bank.size(), drumkit::kSampleBankBytes);
   std::vector<bool> inVoice(bank.size(), false);
   for (const auto& v : kDrumVoices) {
@@ -48,7 +48,7 @@ int pictureColour(const std::vector<std::uint8_t>& file, int x, int y) {
 }
 
 TEST(DataFiles, PictureFitsThePlacesTheProgramUses) {
-  const auto file = readFile(std::filesystem::path(DEFAULT_DATA_DIR) / "kubex.gfx");
+  const auto file = support::readFileBytes(std::filesystem::path(DEFAULT_DATA_DIR) / "kubex.gfx");
   ASSERT_EQ(file.size(), drumkit::kPictureBytes);
   // Every step column of the grid is empty inside the frame, so the marker, the symbols and
   // the bar line draw on black and the empty-column image (1,0)-(5,40) clears them.

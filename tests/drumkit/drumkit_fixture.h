@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,18 +14,10 @@
 #include <vector>
 
 #include "drumkit/drumkit.h"
-#include "host/headless.h"
-#include "host/key_script.h"
-#include "host/runner.h"
-#include "host/screenshot.h"
 #include "pc/pc.h"
+#include "tests/support/scripted_machine.h"
 
 namespace drumkit_test {
-
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One interrupt's eight output slots, in the order written.
 struct SlotBlock {
@@ -44,23 +34,13 @@ struct Hit {
 class DrumkitMachine {
  public:
   // `files`: which data files to put into the work folder (both by default).
-  explicit DrumkitMachine(const std::string& script, bool withPicture = true, bool withBank = true) {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("drumkit_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::create_directories(dir_);
-    const std::filesystem::path data = DEFAULT_DATA_DIR;
-    if (withPicture) std::filesystem::copy_file(data / "kubex.gfx", dir_ / "kubex.gfx");
-    if (withBank) std::filesystem::copy_file(data / "kubex.dat", dir_ / "kubex.dat");
-    bank = readFile(data / "kubex.dat");
-    pc::PcConfig config;
-    config.workDir = dir_;
-    config.speechDriver = false;
-    pc = std::make_unique<pc::Pc>(config);
-    const auto parsed = host::parseScript(script);
-    EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-    host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(parsed.items, host::writeShot));
-    pc->setHost(host_.get());
+  explicit DrumkitMachine(const std::string& script, bool withPicture = true, bool withBank = true)
+      : machine_("drumkit_test", support::ScriptedMachine::quietConfig(), dataFiles(withPicture, withBank),
+                 DEFAULT_DATA_DIR),
+        pc(&machine_.pc) {
+    bank = support::readFileBytes(std::filesystem::path(DEFAULT_DATA_DIR) / "kubex.dat");
+    std::string error;
+    EXPECT_TRUE(machine_.keys(script, &error)) << error;
     pc->board.setBusTrace([this](pc::Nanos t, std::uint32_t a, std::uint8_t v, bool write) {
       if (!write || a < 0xEA000 || a > 0xEA00E || (a & 1)) return;
       const std::size_t slot = (a - 0xEA000) / 2;
@@ -68,23 +48,12 @@ class DrumkitMachine {
       if (!blocks.empty()) blocks.back().bytes[slot] = v;
     });
   }
-  ~DrumkitMachine() {
-    pc->board.setBusTrace({});
-    pc->setHost(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~DrumkitMachine() { pc->board.setBusTrace({}); }
 
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return machine_.dir(); }
 
   // The whole program; the exit code, or the code of a run ended from outside.
-  int runProgram() {
-    try {
-      return host::runOnMachine(*pc, drumkitMain, {});
-    } catch (const pc::RunEnded& e) {
-      return e.code;
-    }
-  }
+  int runProgram() { return machine_.run(drumkitMain).code; }
 
   // Runs `body` and treats the end of the key script as the end of the run.
   template <typename F>
@@ -136,13 +105,19 @@ class DrumkitMachine {
     return {};
   }
 
+ private:
+  static std::vector<std::string> dataFiles(bool withPicture, bool withBank) {
+    std::vector<std::string> files;
+    if (withPicture) files.push_back("kubex.gfx");
+    if (withBank) files.push_back("kubex.dat");
+    return files;
+  }
+  support::ScriptedMachine machine_;
+
+ public:
+  pc::Pc* pc;
   std::vector<std::uint8_t> bank;
   std::vector<SlotBlock> blocks;
-  std::unique_ptr<pc::Pc> pc;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<host::HeadlessHost> host_;
 };
 
 // Counts the loudspeaker's starts (the error buzz starts it up to a hundred times).

@@ -119,15 +119,11 @@ namespace {
 // Without the 96 KB of the two arrays the program says so on the text screen and ends before
 // graphics mode, with exit code 1.
 TEST(WavelabStartUp, ShortMemoryEndsBeforeGraphicsWithAMessage) {
-  pc::PcConfig config;
-  config.workDir = std::filesystem::temp_directory_path();
-  config.speechDriver = false;
+  pc::PcConfig config = support::ScriptedMachine::quietConfig();
   config.freeMemoryKb = 64;
-  pc::Pc pc(config);
-  host::HeadlessHost host(host::KeyScript({}, host::writeShot));
-  pc.setHost(&host);
-  const std::vector<std::string> args;
-  EXPECT_EQ(host::runOnMachine(pc, wavelabMain, args), 1);
+  support::ScriptedMachine m("wavelab_short_memory", config);
+  pc::Pc& pc = m.pc;
+  EXPECT_EQ(m.run(wavelabMain).code, 1);
   EXPECT_EQ(pc.video.mode(), 3);
   std::string row1;
   for (int c = 0; c < 80; ++c) row1 += static_cast<char>(pc.mem.at(0xB800, static_cast<std::uint16_t>(2 * c)));

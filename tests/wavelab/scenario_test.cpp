@@ -19,65 +19,16 @@
 #include "host/screenshot.h"
 #include "host/wav.h"
 #include "pc/pc.h"
+#include "tests/support/sound_measure.h"
+#include "tests/support/wav_files.h"
 #include "wavelab/wavelab.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void put16(std::ofstream& out, std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8)); }
-void put32(std::ofstream& out, std::uint32_t v) {
-  put16(out, static_cast<std::uint16_t>(v));
-  put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
-// A mono 16-bit WAV of a sine.
-void writeToneWav(const fs::path& path, double hz, double seconds, int rate) {
-  const auto n = static_cast<std::uint32_t>(seconds * rate);
-  std::ofstream out(path, std::ios::binary);
-  out.write("RIFF", 4);
-  put32(out, 36 + 2 * n);
-  out.write("WAVEfmt ", 8);
-  put32(out, 16);
-  put16(out, 1);
-  put16(out, 1);
-  put32(out, static_cast<std::uint32_t>(rate));
-  put32(out, static_cast<std::uint32_t>(rate) * 2);
-  put16(out, 2);
-  put16(out, 16);
-  out.write("data", 4);
-  put32(out, 2 * n);
-  for (std::uint32_t i = 0; i < n; ++i)
-    put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * hz * i / rate))));
-}
-
-// The samples of a 16-bit PCM WAV, with its rate.
-std::vector<double> readWav(const fs::path& path, int& rate) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
-  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | (static_cast<std::uint32_t>(u16(at + 2)) << 16)); };
-  std::vector<double> samples;
-  rate = 0;
-  int bits = 0;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.data() + at, 4);
-    const std::uint32_t size = u32(at + 4);
-    if (id == "fmt ") {
-      rate = static_cast<int>(u32(at + 12));
-      bits = u16(at + 22);
-    } else if (id == "data") {
-      EXPECT_EQ(bits, 16);
-      for (std::size_t i = at + 8; i + 1 < at + 8 + size && i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(u16(i)) / 32768.0);
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
-}
-
 // Frequency from the rising zero crossings of the stretch where the signal is present.
-double toneFrequency(const std::vector<double>& x, int rate, double& seconds) {
+double toneFrequency(const std::vector<float>& x, int rate, double& seconds) {
   std::vector<double> crossings;
   for (std::size_t i = 1; i < x.size(); ++i)
     if (x[i - 1] < 0 && x[i] >= 0 && std::abs(x[i] - x[i - 1]) > 0.02)
@@ -120,7 +71,7 @@ TEST(WavelabScenario, CapturedToneSavedReadBackAndPlayedComesOutAt1024Hz) {
   const fs::path dir = fs::temp_directory_path() / ("wavelab_scenario_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  writeToneWav(dir / "in.wav", 1000.0, 4.0, 48000);
+  ASSERT_TRUE(support::writeWav(dir / "in.wav", support::sineSamples(1000.0, 4.0, 48000, 16000.0 / 32768), 48000));
   std::string error;
   auto source = host::WavSource::open((dir / "in.wav").string(), error);
   ASSERT_TRUE(source) << error;
@@ -148,7 +99,7 @@ TEST(WavelabScenario, CapturedToneSavedReadBackAndPlayedComesOutAt1024Hz) {
   sink.reset();
 
   int rate = 0;
-  const auto played = readWav(dir / "out.wav", rate);
+  const auto played = support::readWavMono(dir / "out.wav", &rate);
   ASSERT_EQ(rate, 48000);
   double seconds = 0;
   const double hz = toneFrequency(played, rate, seconds);

@@ -1,0 +1,139 @@
+// A write that fails at any byte (a disk filling up) or in a read-only folder loses nothing:
+// the program says so, and the file on disk is exactly the old one, or absent when there was
+// none. One table per file a program writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "pc/cp866.h"
+#include "pc/pc.h"
+#include "pc/render_text.h"
+#include "wavelab/param_table.h"
+#include "wavelab/wavelab.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the write is made to fail: before its first byte, half-way, before its last byte, or
+// not at all because the folder refuses to create the file.
+struct Failure {
+  const char* name;
+  std::function<std::optional<std::uint64_t>(std::uint64_t size)> limit;  // nullopt: read-only
+};
+const Failure kFailures[] = {
+    {"first byte", [](std::uint64_t) { return std::optional<std::uint64_t>(0); }},
+    {"middle", [](std::uint64_t size) { return std::optional<std::uint64_t>(size / 2); }},
+    {"last byte", [](std::uint64_t size) { return std::optional<std::uint64_t>(size - 1); }},
+    {"read-only folder", [](std::uint64_t) { return std::optional<std::uint64_t>(); }},
+};
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A work folder, a machine whose writes fail as asked, and the status line as the program
+// showed it at each `shot:` item of the keys.
+class FailedWrite {
+ public:
+  FailedWrite(const Failure& f, std::uint64_t size, const std::optional<std::string>& oldFile, const std::string& name)
+      : dir_(fs::temp_directory_path() / ("failed_write_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++))),
+        name_(name) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (oldFile) std::ofstream(dir_ / name, std::ios::binary) << *oldFile;
+    config_.workDir = dir_;
+    config_.speechDriver = false;
+    const auto limit = f.limit(size);
+    if (limit) config_.failWritesAfterBytes = *limit;
+    else config_.readOnlyWorkDir = true;
+    pc = std::make_unique<pc::Pc>(config_);
+  }
+  ~FailedWrite() { fs::remove_all(dir_); }
+
+  void keys(const std::string& script) {
+    auto parsed = host::parseScript(script);
+    ASSERT_EQ(parsed.error, "");
+    host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(parsed.items, [this](pc::Pc& m, const std::string&) {
+      statusLines.push_back(pc::screenLines(m.video).front());
+      return std::string();
+    }));
+    pc->setHost(host_.get());
+  }
+  // The file's bytes, or nullopt when it is not there; nothing else may be in the folder.
+  std::optional<std::string> file() const {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_LE(entries, 1u) << "a temporary was left behind";
+    if (!fs::exists(dir_ / name_)) return std::nullopt;
+    return fileBytes(dir_ / name_);
+  }
+
+  std::unique_ptr<pc::Pc> pc;
+  std::vector<std::string> statusLines;
+
+ private:
+  static inline int counter_ = 0;
+  fs::path dir_;
+  std::string name_;
+  pc::PcConfig config_;
+  std::unique_ptr<host::HeadlessHost> host_;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& utf8) {
+  for (const auto& l : lines)
+    if (l.find(utf8) != std::string::npos) return true;
+  return false;
+}
+
+const std::optional<std::string> kOldFiles[] = {std::nullopt, std::string("old contents of the file")};
+
+TEST(FailedWrite, WavelabParameterTable) {
+  for (const Failure& f : kFailures) {
+    for (const auto& old : kOldFiles) {
+      SCOPED_TRACE(std::string(f.name) + (old ? ", over an old file" : ", new file"));
+      FailedWrite t(f, 1536, old, "Param.tab");
+      wavelab::Wavelab w(*t.pc);
+      ASSERT_TRUE(wavelab::allocateArrays(w));
+      t.keys("shot:status");
+      wavelab::startUp(w);
+      wavelab::writeParameterFile(w);
+      EXPECT_EQ(t.file(), old);
+      EXPECT_TRUE(contains(t.statusLines, "Ошибка записи PARAM.TAB ! Прежний файл сохранён"));
+    }
+  }
+}
+
+TEST(FailedWrite, WavelabSignalFile) {
+  // P1..P2 of 700 samples: two runs of 512, 2,048 bytes.
+  for (const Failure& f : kFailures) {
+    for (const auto& old : kOldFiles) {
+      SCOPED_TRACE(std::string(f.name) + (old ? ", over an old file" : ", new file"));
+      FailedWrite t(f, 2048, old, "SIG.DAT");
+      wavelab::Wavelab w(*t.pc);
+      ASSERT_TRUE(wavelab::allocateArrays(w));
+      t.keys("y shot:status");
+      wavelab::startUp(w);
+      w.Pointers[1] = 100;
+      w.Pointers[2] = 800;
+      w.PointerCount = 2;
+      w.FileName = "SIG.DAT";
+      wavelab::saveSignalFile(w);
+      EXPECT_EQ(t.file(), old);
+      EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? "Ошибка записи" : "Файл не создан"))
+          << (t.statusLines.empty() ? "" : t.statusLines.front());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Key storms: a program driven by a long run of seeded random keys, headless, in a work folder
+// holding the default data. A program that ends is started again with the keys that are left,
+// as a user at the launcher would. What a storm checks is written in storm_test.cpp.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/runner.h"
+
+namespace storm {
+
+// Every key the front end can name: the named keys and the printable characters, each plain and
+// with Shift, Ctrl and Alt where that makes a key, and the Cyrillic letters of the Russian layout.
+std::vector<pc::Key> keyVocabulary();
+
+// `count` keys from `seed`: single keys, typed words in either layout, and long runs of one key.
+std::vector<host::ScriptItem> randomKeys(std::uint32_t seed, std::size_t count);
+
+// A program that took a key within this much virtual time before the storm's time ran out is
+// still answering keys (the longest single operation, a 6.7 s recording, fits well).
+constexpr pc::Nanos kAnsweringWindowNs = 30 * pc::kNsPerSecond;
+
+struct StormResult {
+  std::vector<int> exitCodes;   // one per run that ended, in order
+  std::size_t keysDelivered = 0;
+  bool outOfTime = false;       // the storm's virtual time ran out before the keys
+  pc::Nanos quietNs = 0;        // then: how long since the program last took a key
+  std::string lastScreen;       // and the screen's text at that moment
+};
+
+// Runs `main` in `workDir` until the keys are spent or `virtualSeconds` have passed in all:
+// each run on a fresh machine (the work folder carries over). A key is taken when the
+// program looks at the keyboard, so a program that plays or records takes keys at its pace.
+StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir,
+                     std::vector<host::ScriptItem> keys, double virtualSeconds, bool speechDriver = false);
+
+// The folder's regular files and their bytes.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& dir);
+
+}  // namespace storm

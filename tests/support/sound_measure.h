@@ -1,0 +1,54 @@
+// Measuring sound in tests and benchmarks: a sink that keeps everything the board mixes, the
+// pitch of a stretch, a windowed spectrum, levels and steps. Samples are floats at any rate; the
+// spectrum's bins are at the host rate (48 kHz) unless a rate is given.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "pc/audio.h"
+
+namespace support {
+
+// Everything written to it, in order.
+struct KeepSink : pc::AudioSink {
+  std::vector<float> samples;
+  void write(const float* s, std::size_t n) override { samples.insert(samples.end(), s, s + n); }
+};
+
+struct Pitch {
+  double cyclesPerSample = 0;
+  int cycles = 0;
+};
+
+// Rising zero crossings, interpolated between samples, with hysteresis at a fifth of the peak so
+// that quantisation noise near zero does not count; the pitch is the number of whole cycles
+// between the first and the last crossing over the time they span. `to` 0: to the end.
+Pitch pitchOf(const std::vector<float>& x, std::size_t from = 0, std::size_t to = 0);
+
+// Frequency from the first and last rising zero crossings (linearly placed between samples), at
+// `rateHz`; 0 with fewer than two crossings.
+double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz = pc::kHostRateHz);
+
+// Magnitude spectrum in dB relative to the strongest bin, of `n` (a power of two) samples from
+// `first`, under a 4-term Blackman-Harris window (side lobes at -92 dB). n / 2 bins.
+std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, std::size_t n);
+// Bin k of an n-point spectrum in Hz.
+double binHz(std::size_t k, std::size_t n, double rateHz = pc::kHostRateHz);
+// Strongest level (dB) in the bins from `loHz` to `hiHz`.
+double strongestDb(const std::vector<double>& db, std::size_t n, double loHz, double hiHz,
+                   double rateHz = pc::kHostRateHz);
+std::size_t peakBin(const std::vector<double>& db);
+
+// Onsets in seconds: 1 ms windows whose level (RMS above 0.05) jumps above twice the loudest of
+// the five before, at least 20 ms apart.
+std::vector<double> onsetsSeconds(const std::vector<float>& x, int rateHz);
+
+double rms(const std::vector<float>& x, std::size_t first, std::size_t last);
+// Largest change from one sample to the next: a tone has big ones, a decaying DC level none.
+double maxStep(const std::vector<float>& x, std::size_t first, std::size_t last);
+
+// `seconds` of a sine of `hz` at `rateHz` with peak `amplitude`, `channels` interleaved copies.
+std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amplitude = 0.5, int channels = 1);
+
+}  // namespace support

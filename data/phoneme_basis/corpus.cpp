@@ -62,9 +62,11 @@ std::vector<Utterance> readCorpus(const std::filesystem::path& folder) {
   return corpus;
 }
 
+constexpr int kResamplerQuality = 8;
+
 std::vector<double> resampleTo10k(const std::vector<float>& x, int rateHz) {
   int error = 0;
-  SpeexResamplerState* r = speex_resampler_init(1, static_cast<spx_uint32_t>(rateHz), 10000, SPEEX_RESAMPLER_QUALITY_MAX, &error);
+  SpeexResamplerState* r = speex_resampler_init(1, static_cast<spx_uint32_t>(rateHz), 10000, kResamplerQuality, &error);
   if (!r) return {};
   const int latency = speex_resampler_get_input_latency(r);
   // Feed the signal and then the filter's delay worth of zeros, so the output is complete.

@@ -45,4 +45,11 @@ int heldPeak(std::span<const std::int8_t, 128> period, int P) {
   return peak;
 }
 
+int worstHeldPeak(std::span<const std::int8_t, 128> period, int fromP) {
+  if (period[0] & speech::kVoicelessFlag) return heldPeak(period, 0);
+  int peak = 0;
+  for (int P = fromP; P <= 128; ++P) peak = std::max(peak, heldPeak(period, P));
+  return peak;
+}
+
 }  // namespace analysis

@@ -19,4 +19,9 @@ std::vector<int> heldPhoneme(std::span<const std::int8_t, 128> period, int P, in
 // 64 + 8 copies passes every start's run of overlapping copies.
 int heldPeak(std::span<const std::int8_t, 128> period, int P);
 
+// The largest of heldPeak over every pitch period the descriptions reach, 50..179 (40..49
+// lie inside too: pass `fromP`). A voiced period held at P >= 128 never overlaps itself, and a
+// voiceless one is held at its own spacing whatever P is, so few runs are needed.
+int worstHeldPeak(std::span<const std::int8_t, 128> period, int fromP = 50);
+
 }  // namespace analysis

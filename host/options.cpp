@@ -102,7 +102,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string optionsHelp(const std::string& program) {
+std::string optionsHelp(const std::string& program, bool speechDriverBuilt) {
+  const std::string noDriver = speechDriverBuilt ? "  --no-speech-driver   start without the resident speech driver\n"
+                                                 : "  --no-speech-driver   no effect yet: this build has no speech driver\n";
   return "usage: " + program + " [options] [--] [program arguments]\n"
          "  --headless           no window and no sound card: runs as fast as it can, deterministic\n"
          "  --keys \"ITEMS\"       key script: key names (F1, Enter, Alt+E, ...), 'quoted text',\n"
@@ -114,7 +116,7 @@ std::string optionsHelp(const std::string& program) {
          "  --scale N            window size: N times 640x480\n"
          "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
          "  --mem KB             free DOS memory in kilobytes (default 560)\n"
-         "  --no-speech-driver   start without the resident speech driver\n"
+         + noDriver +
          "  --adapter cga|ega    display adapter (default cga)\n"
          "  --fail-writes-after BYTES  every file write fails once BYTES have been written (tests)\n"
          "  --read-only          the work folder refuses to create or write files (tests)\n"

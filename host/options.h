@@ -34,6 +34,7 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);
-std::string optionsHelp(const std::string& program);
+// `speechDriverBuilt`: the executable has the resident speech driver to leave out.
+std::string optionsHelp(const std::string& program, bool speechDriverBuilt = true);
 
 }  // namespace host

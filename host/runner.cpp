@@ -59,7 +59,17 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
   }
 }
 
-int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
+std::vector<std::shared_ptr<void>> installResidents(pc::Pc& pc, std::span<const pc::Resident> residents) {
+  std::vector<std::shared_ptr<void>> installed;
+  for (const pc::Resident& r : residents) {
+    if (r.speechDriver && !pc.config().speechDriver) continue;
+    installed.push_back(r.install(pc));
+  }
+  return installed;
+}
+
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
+               std::span<const pc::Resident> residents) {
   const std::string program(name);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedOptions parsed = parseOptions(args);
@@ -69,7 +79,8 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
   }
   const Options& o = parsed.options;
   if (o.help) {
-    std::fputs(optionsHelp(program).c_str(), stdout);
+    const bool driverBuilt = std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
+    std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
     return 0;
   }
   std::string scriptText = o.keys;
@@ -125,6 +136,8 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv) {
   }
   machine->setHost(frontEnd.get());
 
+  // Declared after the machine, so the residents end before it does.
+  const std::vector<std::shared_ptr<void>> installed = installResidents(*machine, residents);
   int code = 0;
   try {
     code = runOnMachine(*machine, main, o.programArgs);

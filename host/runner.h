@@ -1,20 +1,30 @@
 // Starting a program: options, the machine, the front end, and the end of the run.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/options.h"
 #include "pc/pc.h"
+#include "pc/resident.h"
 
 namespace host {
 
 using ProgramMain = int (*)(pc::Pc&, std::span<const std::string>);
 
 // The whole life of one program as its executable runs it: parses the command line, builds
-// the machine and the front end, runs the program and returns the process's exit code.
-int runProgram(std::string_view name, ProgramMain main, int argc, char** argv);
+// the machine and the front end, installs the residents (before the program's vector table is
+// saved, so that they stay when it ends), runs the program and returns the process's exit code.
+// `residents` come from the executable's generated main.
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
+               std::span<const pc::Resident> residents = {});
+
+// Installs, in order, the residents the machine's configuration wants (without the speech
+// driver when it is off). The residents live as long as the returned handles.
+std::vector<std::shared_ptr<void>> installResidents(pc::Pc& pc, std::span<const pc::Resident> residents);
 
 // Runs a program on a machine that is already up (the launcher's way, as DOS starts a
 // program): its exit code, or the code of a run ended from outside, which is rethrown after

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "pc/pc.h"
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 #include "phonbase/phonbase.h"
 
 namespace phonbase {
@@ -24,8 +24,8 @@ constexpr std::string_view kBasisFile = "BASREZ.C7";
 void loadTable(Phonbase& p, std::string_view name, std::span<std::uint8_t> table, bool clearFirst) {
   std::array<std::uint8_t, kBasisBytes> aside{};
   std::uint16_t count = static_cast<std::uint16_t>(table.size());
-  const int error = readFileBlock(p.pc.dos, name, std::span(aside).first(table.size()), 0, count);
-  if (error == kFileDone) {
+  const int error = speech::readFileBlock(p.pc.dos, name, std::span(aside).first(table.size()), 0, count);
+  if (error == speech::kFileDone) {
     if (clearFirst) std::fill(table.begin(), table.end(), std::uint8_t{0});
     std::copy_n(aside.begin(), count, table.begin());
   }
@@ -33,7 +33,7 @@ void loadTable(Phonbase& p, std::string_view name, std::span<std::uint8_t> table
 }
 
 void saveTable(Phonbase& p, std::string_view name, std::span<const std::uint8_t> bytes) {
-  showFileError(p, writeFileBlock(p.pc.dos, name, bytes));
+  showFileError(p, speech::writeFileBlock(p.pc.dos, name, bytes));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void notAvailableYet(Phonbase& p) {
 
 void runMode(Phonbase& p, int choice) {
   switch (choice) {
-    case 1: notAvailableYet(p); break;  // signalEditor
+    case 1: signalEditor(p); break;
     case 2: notAvailableYet(p); break;  // descriptionEditor
     case 3: fileMode(p); break;
     default: break;

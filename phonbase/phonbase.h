@@ -42,7 +42,8 @@ namespace key {
 inline constexpr int kEnter = 13, kEsc = 27, kBlank = 32, kStar = 42, kPlus = 43, kMinus = 45;
 inline constexpr int kF1 = 1059, kF2 = 1060, kF3 = 1061, kF4 = 1062, kF5 = 1063, kF6 = 1064, kF7 = 1065,
                      kF8 = 1066, kF9 = 1067, kF10 = 1068;
-inline constexpr int kCtrlF1 = 1094, kCtrlF2 = 1095, kCtrlF3 = 1096, kCtrlF6 = 1099, kCtrlF9 = 1102,
+inline constexpr int kCtrlF1 = 1094, kCtrlF2 = 1095, kCtrlF3 = 1096, kCtrlF5 = 1098, kCtrlF6 = 1099, kCtrlF8 = 1101,
+                     kCtrlF9 = 1102,
                      kCtrlF10 = 1103, kAltF9 = 1112;
 inline constexpr int kHome = 1071, kUp = 1072, kPgUp = 1073, kLeft = 1075, kRight = 1077, kEnd = 1079,
                      kDown = 1080, kPgDn = 1081, kIns = 1082, kDel = 1083;
@@ -117,9 +118,15 @@ void saveLengths(Phonbase& p);
 void loadBasis(Phonbase& p);
 void saveBasis(Phonbase& p);
 
+// ---- Sound (play.cpp) ---------------------------------------------------------------------------
+// PlayBuffer from PlayStart for PlayCount bytes at the program's output period, the count still
+// to play shown at (1, 1); any key stops it. PlayCount is left at what was not played.
+void playWorkBuffer(Phonbase& p);
+
 // ---- Modes ---------------------------------------------------------------------------------------
 void basisTable(Phonbase& p);  // basis_table.cpp
 void fileMode(Phonbase& p);    // file_mode.cpp
+void signalEditor(Phonbase& p);  // signal_editor.cpp
 
 }  // namespace phonbase
 

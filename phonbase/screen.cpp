@@ -6,7 +6,7 @@
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "phonbase/phonbase.h"
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 
 namespace phonbase {
 
@@ -34,10 +34,10 @@ void showFileError(Phonbase& p, int code) {
   static constexpr auto kSeekFailed = " Ошибка"_cp866;
   std::string_view message;
   switch (code) {
-    case kFileNotOpened: message = kNotOpened; break;
-    case kFileWriteFailed: message = kWriteFailed; break;
-    case kFileReadFailed: message = kReadFailed; break;
-    case kFileSeekFailed: message = kSeekFailed; break;
+    case speech::kFileNotOpened: message = kNotOpened; break;
+    case speech::kFileWriteFailed: message = kWriteFailed; break;
+    case speech::kFileReadFailed: message = kReadFailed; break;
+    case speech::kFileSeekFailed: message = kSeekFailed; break;
     default: return;
   }
   showStatus(p, message);

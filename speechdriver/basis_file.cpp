@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "pc/pc.h"
-#include "speechdriver/dos_file.h"
+#include "common/speech/dos_file.h"
 #include "speechdriver/speech_driver.h"
 
 namespace speechdriver {
@@ -31,8 +31,8 @@ std::optional<std::vector<std::uint8_t>> readHostFile(const std::filesystem::pat
 bool SpeechDriver::readBasis() {
   basis_.fill(0);
   // A file that opens but fails part way is used as far as it was read, as phonbase does.
-  DosFileRead local = readDosFile(pc_, kBasisName, speech::kBasisBytes);
-  if (local.fault != DosReadFault::NotOpened) {
+  speech::DosFileRead local = speech::readDosFile(pc_, kBasisName, speech::kBasisBytes);
+  if (local.fault != speech::DosReadFault::NotOpened) {
     std::copy(local.bytes.begin(), local.bytes.end(), basis_.begin());
     missingBasisReported_ = false;
     return true;

@@ -3,7 +3,7 @@
 // before.
 #include "common/speech/dictionary.h"
 #include "pc/pc.h"
-#include "speechdriver/dos_file.h"
+#include "common/speech/dos_file.h"
 #include "speechdriver/speech_driver.h"
 
 namespace speechdriver {
@@ -30,8 +30,8 @@ LoadResult SpeechDriver::loadDictionary(pc::FarPtr name) {
   if (!ended) return LoadResult::NameNotEnded;
 
   // A file that opens but cannot be read counts as no such file: there is nothing to load.
-  DosFileRead file = readDosFile(pc_, text, speech::kDictionaryDecidingBytes);
-  if (file.fault != DosReadFault::None) return LoadResult::NoSuchFile;
+  speech::DosFileRead file = speech::readDosFile(pc_, text, speech::kDictionaryDecidingBytes);
+  if (file.fault != speech::DosReadFault::None) return LoadResult::NoSuchFile;
   const speech::DictionaryRead read = speech::readDictionary(file.bytes);
   if (!read.ok()) return static_cast<LoadResult>(read.fault);
 

@@ -1,6 +1,6 @@
 // The block transfers and the six basis operations: partial loads, what saveBasis writes,
 // and failures that keep the table or the file as it was.
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 #include "phonbase_fixture.h"
 #include "test_basis.h"
 
@@ -100,21 +100,21 @@ TEST_F(BasisFilesTest, BlockTransfersReportTheirCodes) {
   writeFile(dir() / "some.dat", Bytes{1, 2, 3, 4, 5});
   std::array<std::uint8_t, 8> buffer{};
   std::uint16_t count = 8;
-  EXPECT_EQ(readFileBlock(pc->dos, "SOME.DAT", buffer, 0, count), kFileDone);
+  EXPECT_EQ(speech::readFileBlock(pc->dos, "SOME.DAT", buffer, 0, count), speech::kFileDone);
   EXPECT_EQ(count, 5) << "a shorter file is no error";
   count = 8;
-  EXPECT_EQ(readFileBlock(pc->dos, "none.dat", buffer, 0, count), kFileNotOpened);
+  EXPECT_EQ(speech::readFileBlock(pc->dos, "none.dat", buffer, 0, count), speech::kFileNotOpened);
   EXPECT_EQ(count, 8);
   count = 8;
-  EXPECT_EQ(readFileBlock(pc->dos, "some.dat", buffer, 0x80000000u, count), kFileSeekFailed);
+  EXPECT_EQ(speech::readFileBlock(pc->dos, "some.dat", buffer, 0x80000000u, count), speech::kFileSeekFailed);
   // Into DOS memory: the offset wraps within the segment.
   count = 5;
-  EXPECT_EQ(readFileBlock(pc->dos, "some.dat", p->WorkBuffer.at(0xFFFE), 0, count), kFileDone);
+  EXPECT_EQ(speech::readFileBlock(pc->dos, "some.dat", p->WorkBuffer.at(0xFFFE), 0, count), speech::kFileDone);
   EXPECT_EQ(p->WorkBuffer.u8(0xFFFF), 2);
   EXPECT_EQ(p->WorkBuffer.u8(0x0002), 5);
-  EXPECT_EQ(writeFileBlock(pc->dos, "out.dat", p->WorkBuffer.at(0xFFFE), 5), kFileDone);
+  EXPECT_EQ(speech::writeFileBlock(pc->dos, "out.dat", p->WorkBuffer.at(0xFFFE), 5), speech::kFileDone);
   EXPECT_EQ(readFile(dir() / "out.dat"), (Bytes{1, 2, 3, 4, 5}));
-  EXPECT_EQ(writeFileBlock(pc->dos, "nofolder/out.dat", Bytes{1}), kFileNotOpened);
+  EXPECT_EQ(speech::writeFileBlock(pc->dos, "nofolder/out.dat", Bytes{1}), speech::kFileNotOpened);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The two period cuts and the scaling, against a plain reference written out here from the rules
-// (its own window formulas, an int8 array, explicit 16-bit wrap), on buffers where the source
-// range matters: inside the signal, wrapping past the end, and reading the period window itself.
+// The two period cuts and the scaling, against the plain reference of cut_reference.h, on
+// buffers where the source range matters: inside the signal, wrapping past the end, and reading
+// the period window itself.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,36 +9,15 @@
 #include <numbers>
 #include <vector>
 
+#include "cut_reference.h"
 #include "phonbase/period_cuts.h"
 
 namespace {
 
-using Buffer = std::vector<std::int8_t>;  // 65,536 samples
-
-double w1(int i) {
-  if (i < 32) return 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 1) / 32);
-  if (i < 66) return 1;
-  return 0.5 + 0.5 * std::cos(std::numbers::pi * (i - 65) / 63);
-}
-double w2(int i) {
-  if (i < 22) return 1.0 / 6 + 5.0 / 6 * (0.5 - 0.5 * std::cos(std::numbers::pi * i / 21));
-  return 1.0 / 6 + 5.0 / 6 * (0.5 + 0.5 * std::cos(std::numbers::pi * (i - 21) / 43));
-}
-
-std::int8_t wrap8(long v) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(v & 0xFF)); }
-long roundAway(double v) { return v < 0 ? -static_cast<long>(std::floor(-v + 0.5)) : static_cast<long>(std::floor(v + 0.5)); }
-
-void referenceCut(Buffer& b, unsigned cursor, bool voiced) {
-  const int n = voiced ? 128 : 64;
-  const unsigned from = voiced ? cursor - 32 : cursor;
-  for (int i = 0; i < n; ++i) b[i] = wrap8(roundAway(b[(from + i) & 0xFFFF] * (voiced ? w1(i) : w2(i))));
-  long sum = 0;
-  for (int i = 0; i < n; ++i) sum += b[i];
-  const double m = -static_cast<double>(sum) / (voiced ? 81.5 : 48.5);
-  for (int i = 0; i < n; ++i) b[i] = wrap8(b[i] + roundAway(m * (voiced ? w1(i) : w2(i))));
-  b[0] = voiced ? wrap8(b[0] & 0xFE) : wrap8(b[0] | 1);
-  for (int i = n; i <= 256; ++i) b[i] = 0;
-}
+using phonbase_signal_test::Buffer;
+using phonbase_signal_test::referenceCut;
+using phonbase_signal_test::w1;
+using phonbase_signal_test::w2;
 
 struct Machine {
   pc::Memory mem;

@@ -17,6 +17,8 @@
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "pc/render_text.h"
+#include "dictedit/dictedit.h"
+#include "phonbase/phonbase.h"
 #include "wavelab/param_table.h"
 #include "wavelab/wavelab.h"
 
@@ -46,12 +48,15 @@ std::string fileBytes(const fs::path& p) {
 // showed it at each `shot:` item of the keys.
 class FailedWrite {
  public:
-  FailedWrite(const Failure& f, std::uint64_t size, const std::optional<std::string>& oldFile, const std::string& name)
+  FailedWrite(const Failure& f, std::uint64_t size, const std::optional<std::string>& oldFile, const std::string& name,
+              const std::vector<std::pair<std::string, std::string>>& others = {})
       : dir_(fs::temp_directory_path() / ("failed_write_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++))),
         name_(name) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     if (oldFile) std::ofstream(dir_ / name, std::ios::binary) << *oldFile;
+    for (const auto& [other, bytes] : others) std::ofstream(dir_ / other, std::ios::binary) << bytes;
+    others_ = others.size();
     config_.workDir = dir_;
     config_.speechDriver = false;
     const auto limit = f.limit(size);
@@ -74,7 +79,7 @@ class FailedWrite {
   std::optional<std::string> file() const {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
-    EXPECT_LE(entries, 1u) << "a temporary was left behind";
+    EXPECT_LE(entries, others_ + 1) << "a temporary was left behind";
     if (!fs::exists(dir_ / name_)) return std::nullopt;
     return fileBytes(dir_ / name_);
   }
@@ -86,6 +91,7 @@ class FailedWrite {
   static inline int counter_ = 0;
   fs::path dir_;
   std::string name_;
+  std::size_t others_ = 0;
   pc::PcConfig config_;
   std::unique_ptr<host::HeadlessHost> host_;
 };
@@ -132,6 +138,67 @@ TEST(FailedWrite, WavelabSignalFile) {
       EXPECT_EQ(t.file(), old);
       EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? "Ошибка записи" : "Файл не создан"))
           << (t.statusLines.empty() ? "" : t.statusLines.front());
+    }
+  }
+}
+
+// The phoneme editor's three basis files, written from the file mode: a failed write shows
+// " Ошибка записи", a folder that refuses the file " Файл не открыт", each with a key.
+TEST(FailedWrite, PhonbaseBasisFiles) {
+  struct BasisFile {
+    const char* name;
+    std::uint64_t size;
+    void (*save)(phonbase::Phonbase&);
+  };
+  // No name is "***", so the basis file holds all 252 periods.
+  const BasisFile files[] = {{"phonema.c7", 1024, phonbase::saveNames},
+                             {"phonlen.c7", 256, phonbase::saveLengths},
+                             {"BASREZ.C7", 252 * 128, phonbase::saveBasis}};
+  for (const BasisFile& file : files) {
+    for (const Failure& f : kFailures) {
+      for (const auto& old : kOldFiles) {
+        SCOPED_TRACE(std::string(file.name) + ", " + f.name + (old ? ", over an old file" : ", new file"));
+        FailedWrite t(f, file.size, old, file.name);
+        t.keys("shot:status Space");
+        phonbase::Phonbase p(*t.pc);
+        phonbase::startGraphics(p);
+        p.PhonemeNames.fill(0x41);
+        file.save(p);
+        EXPECT_EQ(t.file(), old);
+        EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
+            << (t.statusLines.empty() ? "" : t.statusLines.front());
+      }
+    }
+  }
+}
+
+// The dictionary editor's two files: a description written from element N (Ctrl+F5) and the
+// dictionary (Ctrl+F3), each of one element read from a description (F5, F6).
+TEST(FailedWrite, DicteditDescriptionAndDictionary) {
+  const std::string element = {100, 0, 0x60, 1, 0x45, 2, 0x20, '\xFF', '\xE0', 3, '\x80'};
+  std::ifstream namesFile(fs::path(DEFAULT_DATA_DIR) / "phonema.c7", std::ios::binary);
+  const std::string names{std::istreambuf_iterator<char>(namesFile), {}};
+  struct Written {
+    const char* name;
+    const char* keys;
+    std::uint64_t size;
+  };
+  const Written files[] = {{"out.pc7", "Ctrl+F5", 11}, {"out.C7", "Ctrl+F3", 2 * 3 + 11}};
+  for (const Written& file : files) {
+    for (const Failure& f : kFailures) {
+      for (const auto& old : kOldFiles) {
+        SCOPED_TRACE(std::string(file.name) + ", " + f.name + (old ? ", over an old file" : ", new file"));
+        FailedWrite t(f, file.size, old, file.name, {{"phonema.c7", names}, {"src.pc7", element}});
+        t.keys(std::string("F5 'src' Enter F6 ") + file.keys + " 'out' Enter shot:status Space Esc Enter");
+        try {
+          dicteditMain(*t.pc, {});
+        } catch (const pc::RunEnded&) {
+          ADD_FAILURE() << "the editor did not end";
+        }
+        EXPECT_EQ(t.file(), old);
+        EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
+            << (t.statusLines.empty() ? "" : t.statusLines.front());
+      }
     }
   }
 }

@@ -10,12 +10,14 @@
 #include <set>
 #include <string>
 
+#include "common/speech/dictionary.h"
 #include "storm.h"
 
 int wavelabMain(pc::Pc&, std::span<const std::string>);
 int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
+int dicteditMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -29,7 +31,7 @@ struct StormCase {
   std::vector<const char*> data;          // default data files in the work folder
   std::set<int> exitCodes;                // the program's own
   // A file the program may have written: its size is one the program writes.
-  std::function<bool(const std::string& name, std::size_t size)> written;
+  std::function<bool(const std::string& name, const std::string& bytes)> written;
   double virtualSeconds = 600;  // for the whole storm
 };
 
@@ -63,7 +65,7 @@ TEST_P(Storm, SurvivesRandomKeys) {
     EXPECT_EQ(name.find(".~new"), std::string::npos) << name << " left half-written";
     const auto old = before.find(name);
     if (old != before.end() && old->second == bytes) continue;
-    EXPECT_TRUE(c.written && c.written(name, bytes.size())) << name << ": " << bytes.size() << " bytes";
+    EXPECT_TRUE(c.written && c.written(name, bytes)) << name << ": " << bytes.size() << " bytes";
   }
   fs::remove_all(dir);
 }
@@ -74,13 +76,15 @@ std::string lowerCase(const std::string& name) {
   return lower;
 }
 
-bool wavelabFile(const std::string& name, std::size_t size) {
+bool wavelabFile(const std::string& name, const std::string& bytes) {
+  const std::size_t size = bytes.size();
   // PARAM.TAB is 1,536 bytes; a signal file is whole runs of 512 samples of two bytes.
   const std::string lower = lowerCase(name);
   return (lower == "param.tab" && size == 1536) || (size > 0 && size % 1024 == 0);
 }
 
-bool phonbaseFile(const std::string& name, std::size_t size) {
+bool phonbaseFile(const std::string& name, const std::string& bytes) {
+  const std::size_t size = bytes.size();
   // The basis files at their sizes; descriptions and signal files are whatever the user
   // named them, of any length a stretch can have.
   const std::string lower = lowerCase(name);
@@ -90,12 +94,21 @@ bool phonbaseFile(const std::string& name, std::size_t size) {
   return true;
 }
 
+bool dicteditFile(const std::string& name, const std::string& bytes) {
+  // A dictionary it wrote reads back whole; a description is any element's bytes.
+  const std::string lower = lowerCase(name);
+  if (lower.ends_with(".c7"))
+    return speech::readDictionary({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ok();
+  return lower.ends_with(".pc7");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, Storm,
     ::testing::Values(StormCase{"wavelab", wavelabMain, {"PARAM.TAB"}, {0}, wavelabFile},
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
-                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile}),
+                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,6 +33,32 @@ Pitch pitchOf(const std::vector<float>& x, std::size_t from, std::size_t to) {
   return {cycles / (last - *first), cycles};
 }
 
+double autocorrelationPeriod(const std::vector<float>& x, std::size_t from, std::size_t to, std::size_t minLag,
+                             std::size_t maxLag) {
+  to = std::min(to, x.size());
+  if (from >= to || to - from <= maxLag + 2 || minLag < 1 || minLag >= maxLag) return 0;
+  const std::size_t n = to - from - maxLag - 1;
+  auto r = [&](std::size_t lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+      xy += static_cast<double>(x[i]) * x[i + lag];
+      xx += static_cast<double>(x[i]) * x[i];
+      yy += static_cast<double>(x[i + lag]) * x[i + lag];
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  std::vector<double> c(maxLag + 2, 0.0);
+  for (std::size_t lag = minLag - 1; lag <= maxLag + 1; ++lag) c[lag] = r(lag);
+  std::size_t best = minLag;
+  for (std::size_t lag = minLag; lag <= maxLag; ++lag)
+    if (c[lag] > c[best]) best = lag;
+  if (c[best] <= 0) return 0;
+  // A parabola through the peak and its neighbours places it between samples.
+  const double a = c[best - 1], b = c[best], d = c[best + 1];
+  const double den = a - 2 * b + d;
+  return static_cast<double>(best) + (den != 0 ? 0.5 * (a - d) / den : 0.0);
+}
+
 double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz) {
   double firstAt = -1, lastAt = -1;
   int crossings = 0;

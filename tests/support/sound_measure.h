@@ -26,6 +26,12 @@ struct Pitch {
 // between the first and the last crossing over the time they span. `to` 0: to the end.
 Pitch pitchOf(const std::vector<float>& x, std::size_t from = 0, std::size_t to = 0);
 
+// The repetition period (in samples, interpolated) of x[from, to): the lag from `minLag` to
+// `maxLag` where the normalised autocorrelation peaks. For voiced speech, whose periods cross
+// zero several times, where counting crossings fails. 0 when the stretch is too short or silent.
+double autocorrelationPeriod(const std::vector<float>& x, std::size_t from, std::size_t to, std::size_t minLag,
+                             std::size_t maxLag);
+
 // Frequency from the first and last rising zero crossings (linearly placed between samples), at
 // `rateHz`; 0 with fewer than two crossings.
 double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz = pc::kHostRateHz);

@@ -1,5 +1,5 @@
-// The two block transfers through which every file access of the program goes, with their
-// error codes (shown by showFileError). Names are CP866 bytes, passed to DOS whole.
+// The two block transfers of the speech programs' files (names, lengths, basis, descriptions), with
+// their error codes: the values of ui::FileFailure. Names are CP866 bytes, passed to DOS whole.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace pc {
 class Dos;
 }
 
-namespace phonbase {
+namespace speech {
 
 inline constexpr int kFileDone = 0;
 inline constexpr int kFileNotOpened = 1;   // cannot be opened or created
@@ -34,4 +34,4 @@ int readFileBlock(pc::Dos& dos, std::string_view name, pc::FarPtr destination, s
 int writeFileBlock(pc::Dos& dos, std::string_view name, std::span<const std::uint8_t> source);
 int writeFileBlock(pc::Dos& dos, std::string_view name, pc::FarPtr source, std::uint16_t count);
 
-}  // namespace phonbase
+}  // namespace speech

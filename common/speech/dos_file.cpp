@@ -1,11 +1,11 @@
-#include "speechdriver/dos_file.h"
+#include "common/speech/dos_file.h"
 
 #include <algorithm>
 #include <span>
 
 #include "pc/pc.h"
 
-namespace speechdriver {
+namespace speech {
 
 DosFileRead readDosFile(pc::Pc& pc, std::string_view name, std::size_t maxBytes) {
   DosFileRead out;
@@ -31,4 +31,4 @@ DosFileRead readDosFile(pc::Pc& pc, std::string_view name, std::size_t maxBytes)
   return out;
 }
 
-}  // namespace speechdriver
+}  // namespace speech

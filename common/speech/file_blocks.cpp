@@ -1,10 +1,10 @@
-#include "phonbase/file_blocks.h"
+#include "common/speech/file_blocks.h"
 
 #include <algorithm>
 
 #include "pc/dos.h"
 
-namespace phonbase {
+namespace speech {
 
 namespace {
 
@@ -62,4 +62,4 @@ int writeFileBlock(pc::Dos& dos, std::string_view name, pc::FarPtr source, std::
   return writeWith(dos, name, count, [&](std::uint16_t handle) { return dos.write(handle, source, count); });
 }
 
-}  // namespace phonbase
+}  // namespace speech

@@ -1,5 +1,5 @@
-// Reading a whole file (up to a limit) through the DOS layer, as a resident reads its files: the
-// same names, folder and case rules the programs see.
+// Reading a whole file (up to a limit) through the DOS layer, as the driver and the editor read
+// theirs: the same names, folder and case rules every program sees.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@ namespace pc {
 class Pc;
 }
 
-namespace speechdriver {
+namespace speech {
 
 enum class DosReadFault { None, NotOpened, ReadFailed };
 
@@ -24,4 +24,4 @@ struct DosFileRead {
 // Opens `name` (CP866) for reading, reads at most `maxBytes` from its start, closes it.
 DosFileRead readDosFile(pc::Pc& pc, std::string_view name, std::size_t maxBytes);
 
-}  // namespace speechdriver
+}  // namespace speech

@@ -1,0 +1,13 @@
+// A dictionary file as the dictionary editor reads it (F3), then walked element by element on
+// the screen, one element's period changed (F8) and the buffer taken from it (Ctrl+F6).
+#include "dictedit/dictedit.h"
+#include "fuzz/support/fuzz_machine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::putFile("test.c7", {data, size});
+  fuzz::copyDefaultData("phonema.c7");
+  fuzz::runOnMachine([](pc::Pc& pc) { dicteditMain(pc, {}); },
+                     "Space F3 'test' Enter Space Down Down Up End Home Down F8 '300' Enter Space Ctrl+F6 Space "
+                     "End Esc Enter");
+  return 0;
+}

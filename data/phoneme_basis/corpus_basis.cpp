@@ -3,8 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -297,14 +295,6 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
         if (tokens.size() > 30) break;
         const HeldError e = heldVowelError(cutter.scale(pool[k]->period, scale), target->second);
         const double score = e.mean + (e.worst > 0.09 ? 1 : 0) + std::abs(pool[k]->feature[12] - usualLevel) / 10;
-        if (std::getenv("BASIS_DEBUG")) {
-          std::fprintf(stderr, "%s raw %.3f mean %.3f worst %.3f lvl %.2f/%.2f:", pc::cp866ToUtf8(plan.name).c_str(), pool[k]->rawScore, e.mean, e.worst, pool[k]->feature[12], usualLevel);
-          for (int P : {60, 90, 118}) {
-            const auto m = analysis::medianFormants(heldAsDouble(cutter.scale(pool[k]->period, scale), P, 3000), kRate);
-            std::fprintf(stderr, " %.0f/%.0f", m.f1Hz, m.f2Hz);
-          }
-          std::fprintf(stderr, " %s %.3f\n", corpus[pool[k]->utterance].id.c_str(), static_cast<double>(pool[k]->cursor) / kRate);
-        }
         if (score < bestScore) {
           bestScore = score;
           best = pool[k];

@@ -30,8 +30,10 @@ constexpr double kRate = kBasisRateHz;
 constexpr double kMinF0Hz = 95, kMaxF0Hz = 125;
 // The sums of overlapping periods are kept a little inside the 8-bit range, so that where one
 // phoneme's last period overlaps the next one's first the sum stays inside as well.
-constexpr int kHeldPeakLimit = 120;
+constexpr int kHeldPeakLimit = 124;
 constexpr std::size_t kMaxCandidates = 200;  // per name: plenty for a median, quick to measure
+// Phonemes 0..249, so that "***" follows the last one at 250 at the latest.
+constexpr std::size_t kLastPhonemes = 250;
 
 struct VowelTarget {
   double f1Hz, f2Hz;
@@ -281,9 +283,10 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     }
     Candidate* best = nullptr;
     if (target != vowelTargets().end() && !pool.empty()) {
-      // The 30 tokens nearest the target by their own formants; of their periods the one that,
+      // The 60 tokens nearest the target by their own formants; of their periods the one that,
       // held at the three pitch periods, comes nearest on average, those within 9 % at every
-      // pitch period first, a token of the vowel's usual loudness before a louder or softer one.
+      // pitch period first; a token quieter than the vowel's usual loudness (its 8-bit period would
+      // be coarser) or much louder (2.6 dB: untypical) only when the others are far off.
       std::vector<double> levels;
       for (Candidate* c : pool) levels.push_back(c->feature[12]);
       const double usualLevel = median(levels);
@@ -292,9 +295,19 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       std::set<std::size_t> tokens;
       for (std::size_t k = 0; k < pool.size(); ++k) {
         tokens.insert(pool[k]->token);
-        if (tokens.size() > 30) break;
-        const HeldError e = heldVowelError(cutter.scale(pool[k]->period, scale), target->second);
-        const double score = e.mean + (e.worst > 0.09 ? 1 : 0) + std::abs(pool[k]->feature[12] - usualLevel) / 10;
+        if (tokens.size() > 60) break;
+        const Period scaled = cutter.scale(pool[k]->period, scale);
+        const HeldError e = heldVowelError(scaled, target->second);
+        // How well the period uses the 8-bit range: its level held at P 118 against the largest
+        // sum it reaches at any pitch period. A period whose copies pile up at P 50 forces the
+        // common factor down for every phoneme.
+        const auto atLowPitch = heldAsDouble(scaled, 118, 3000);
+        double energy = 0;
+        for (double v : atLowPitch) energy += v * v;
+        const double efficiency = std::sqrt(energy / 3000) / std::max(1, analysis::worstHeldPeak(scaled));
+        const double level = pool[k]->feature[12];  // nepers
+        const double untypical = std::max(0.0, usualLevel - level) + std::max(0.0, level - usualLevel - 0.3);
+        const double score = e.mean + (e.worst > 0.09 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency);
         if (score < bestScore) {
           bestScore = score;
           best = pool[k];
@@ -341,7 +354,7 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       chosen.f2Hz = m.f2Hz;
     }
     choices.push_back(choice);
-    if (choices.size() >= static_cast<std::size_t>(kFirstReserved)) break;
+    if (choices.size() >= kLastPhonemes) break;
   }
   return choices;
 }
@@ -390,7 +403,7 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
     plans.push_back({n, false, {}, {}});
   }
   for (const auto& [negativeCount, name] : byCount) {
-    if (plans.size() >= static_cast<std::size_t>(kFirstReserved)) break;
+    if (plans.size() >= kLastPhonemes) break;
     planOf[name] = plans.size();
     plans.push_back({name, true, {}, {}});
   }
@@ -431,8 +444,10 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
         bool keep = false;
         if (info->vowel()) {
           const auto target = vowelTargets().find(plan.name);
-          const bool eAfterSoft = plan.name == "Е"_cp866.str();
-          if (info->stressed && phone.seconds() >= 0.07 && !softContext(after) && (eAfterSoft || !softContext(before))) {
+          // е and и follow soft consonants as a rule (after a hard one и is ы): for them a
+          // soft consonant before is the neutral context.
+          const bool softBeforeIsUsual = plan.name == "Е"_cp866.str() || plan.name == "И"_cp866.str();
+          if (info->stressed && phone.seconds() >= 0.05 && !softContext(after) && (softBeforeIsUsual || !softContext(before))) {
             const Voicing v = voicingAt(*x, mid);
             const auto fa = analysis::formantsAt(*x, kRate, mid - 200), fm = analysis::formantsAt(*x, kRate, mid),
                        fb = analysis::formantsAt(*x, kRate, mid + 200);

@@ -65,14 +65,15 @@ TEST(Analysis, CentreOfGravityOfToneAndBandLevels) {
 }
 
 TEST(Analysis, PitchMarksFollowThePulses) {
-  const auto x = pulsesThrough({{500, 80}, {1500, 100}}, 97.5, 2000);
+  const auto x = pulsesThrough({{500, 80}, {1500, 100}}, 97, 2000);
   const PeriodEstimate p = estimatePeriod(x, 50, 200);
-  EXPECT_NEAR(p.periodSamples, 97.5, 1.0);
+  EXPECT_NEAR(p.periodSamples, 97, 0.5) << "the period, not its double";
   const auto marks = pitchMarks(x, p.periodSamples, 1000);
   ASSERT_GE(marks.size(), 15u);
   for (std::size_t k = 1; k < marks.size(); ++k) {
-    const double pulse = 10 + 97.5 * std::round((static_cast<double>(marks[k]) - 10) / 97.5);
+    const double pulse = 10 + 97 * std::round((static_cast<double>(marks[k]) - 10) / 97);
     EXPECT_NEAR(static_cast<double>(marks[k]), pulse, 2.0) << k;
+    EXPECT_NEAR(static_cast<double>(marks[k] - marks[k - 1]), 97, 2.0) << k;
   }
 }
 

@@ -27,19 +27,24 @@ PeriodEstimate estimatePeriod(std::span<const double> x, int minLag, int maxLag)
   if (maxLag + 2 >= static_cast<int>(x.size()) || minLag < 2) return {};
   std::vector<double> r(static_cast<std::size_t>(maxLag + 2), 0.0);
   for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) r[static_cast<std::size_t>(lag)] = normalisedCorrelation(x, lag);
-  double best = 0;
-  for (int lag = minLag; lag <= maxLag; ++lag) best = std::max(best, r[static_cast<std::size_t>(lag)]);
-  if (best <= 0) return {};
+  // The strongest peak after a small cost per octave of lag (0.02), as pitch trackers weigh
+  // their candidates: a waveform nearly repeating at half its period (a strong even harmonic)
+  // still shows its own period, and of a period and its double the period wins.
+  double bestScore = -1;
+  PeriodEstimate best{};
   for (int lag = minLag; lag <= maxLag; ++lag) {
     const double a = r[static_cast<std::size_t>(lag - 1)], b = r[static_cast<std::size_t>(lag)],
                  c = r[static_cast<std::size_t>(lag + 1)];
-    if (b >= a && b >= c && b >= 0.9 * best) {
-      const double denominator = a - 2 * b + c;
-      const double shift = denominator < 0 ? 0.5 * (a - c) / denominator : 0;
-      return {lag + shift, b};
+    if (b <= 0 || b < a || b < c) continue;
+    const double denominator = a - 2 * b + c;
+    const double shift = denominator < 0 ? 0.5 * (a - c) / denominator : 0;
+    const double score = b - 0.02 * std::log2(static_cast<double>(lag));
+    if (score > bestScore) {
+      bestScore = score;
+      best = {lag + shift, b};
     }
   }
-  return {};
+  return best;
 }
 
 std::vector<std::size_t> pitchMarks(std::span<const double> x, double T0, std::size_t near) {

@@ -13,9 +13,8 @@ struct PeriodEstimate {
   double strength = 0;       // normalised autocorrelation at that lag, 0..1
 };
 
-// The strongest normalised autocorrelation peak between minLag and maxLag samples, refined by a
-// parabola; of several near-equal peaks (within 10 %) the shortest lag, so that a period is not
-// taken for two.
+// The strongest normalised autocorrelation peak between minLag and maxLag samples (less 0.02
+// per octave of lag), refined by a parabola.
 PeriodEstimate estimatePeriod(std::span<const double> x, int minLag, int maxLag);
 
 // Pitch marks in x around `near` (sample index): LPC residual (order 12, one analysis over

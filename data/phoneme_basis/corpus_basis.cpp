@@ -146,7 +146,7 @@ class Cutter {
  private:
   static constexpr std::uint16_t kSegment = 0x1000;
   static constexpr std::uint16_t kAt = 4096;
-  static constexpr int kReach = 1024;
+  static constexpr int kReach = 160;  // the cuts read 32 before the cursor to 95 after it
 
   Period window() const {
     Period p{};

@@ -28,7 +28,7 @@ pc::PcConfig configFor(const Options& o) {
   return c;
 }
 
-int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args) {
+int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args, std::string_view name) {
   // What the program may leave behind is put back when it ends, as a careful shell does: its
   // handlers belong to state that ends with it, so no vector may keep pointing at them.
   std::array<std::uint8_t, 1024> vectors;
@@ -44,15 +44,20 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
     pc.sti();
     pc.dos.releaseAllBut(blocks);
     pc.dos.setCommandLine(callerArgs);
+    if (!name.empty() && pc.host()) pc.host()->programEnded();
   };
   pc.dos.setCommandLine({args.begin(), args.end()});
-  try {
-    const int code = main(pc, args);
+  if (!name.empty() && pc.host()) pc.host()->programStarted(name);
+  // A failing program's last screen is held (by the window) before whatever comes next draws.
+  auto ended = [&](int code) {
+    if (code != 0 && pc.host()) pc.host()->programFailed(code);
     restore();
     return code;
+  };
+  try {
+    return ended(main(pc, args));
   } catch (const pc::ProgramExit& e) {
-    restore();
-    return e.code;
+    return ended(e.code);
   } catch (const pc::RunEnded&) {
     restore();  // closing abandons files being written: the run did not finish them
     throw;

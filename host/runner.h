@@ -28,8 +28,9 @@ std::vector<std::shared_ptr<void>> installResidents(pc::Pc& pc, std::span<const 
 
 // Runs a program on a machine that is already up (the launcher's way, as DOS starts a
 // program): its exit code, or the code of a run ended from outside, which is rethrown after
-// the program's files are closed so that the caller stops as well.
-int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args);
+// the program's files are closed so that the caller stops as well. A `name` is handed to the
+// front end for as long as the program runs (the window's title names it).
+int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args, std::string_view name = {});
 
 // The machine's configuration from the options (work folder: the current directory).
 pc::PcConfig configFor(const Options& options);

@@ -278,17 +278,37 @@ bool WindowHost::handOverKey() {
   return false;
 }
 
+void WindowHost::waitForHostKey() {
+  while (!pauseEnds_ && !closed_) {
+    pumpEvents();
+    if (pictureDue()) present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void WindowHost::programFailed(int exitCode) {
+  ++failuresHeld_;
+  holdNote_ = " \xE2\x80\x94 ended with exit code " + std::to_string(exitCode) + ", any key goes on";
+  paused_ = true;  // the key that ends the hold is not typed
+  pauseEnds_ = false;
+  typematic_.releaseAll();
+  out_->queue().setSuspended(true);
+  updateTitle();
+  present();
+  waitForHostKey();  // a closed window ends the run at the next yield, as it always does
+  paused_ = false;
+  holdNote_.clear();
+  out_->queue().setSuspended(false);
+  updateTitle();
+}
+
 void WindowHost::pauseMachine() {
   paused_ = true;
   pauseEnds_ = false;
   typematic_.releaseAll();
   out_->queue().setSuspended(true);
   updateTitle();
-  while (!pauseEnds_ && !closed_) {
-    pumpEvents();
-    if (pictureDue()) present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  waitForHostKey();
   paused_ = false;
   out_->queue().setSuspended(false);
   updateTitle();
@@ -345,11 +365,23 @@ void WindowHost::printScreen() {
   std::fprintf(stderr, "no free name for a screenshot (shot001.png .. shot999.png are taken)\n");
 }
 
+void WindowHost::programStarted(std::string_view name) {
+  running_.emplace_back(name);
+  updateTitle();
+}
+
+void WindowHost::programEnded() {
+  if (!running_.empty()) running_.pop_back();
+  updateTitle();
+}
+
 void WindowHost::updateTitle() {
-  std::string t = title_;
+  std::string t = running_.empty() ? title_ : running_.back();
   if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
-  if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
+  if (!holdNote_.empty()) t += holdNote_;
+  else if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
   screen_->setTitle(t);
+  shownTitle_ = t;
 }
 
 std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/key_script.h"
 #include "host/options.h"
@@ -55,6 +57,13 @@ class WindowHost : public pc::Host {
   void timeAdvanced(pc::Pc& pc) override;
   void keyboardPolled(pc::Pc& pc) override;
   void keyboardEmpty(pc::Pc&) override {}
+  void programStarted(std::string_view name) override;
+  void programEnded() override;
+  void programFailed(int exitCode) override;
+  // How often a failed program's screen was held until a key (for the tests).
+  int failuresHeld() const { return failuresHeld_; }
+  // The title the window shows now.
+  const std::string& shownTitle() const { return shownTitle_; }
 
   AudioOut& audioOut() { return *out_; }
   std::uint64_t keysLost() const { return keysLost_; }
@@ -91,6 +100,8 @@ class WindowHost : public pc::Host {
 
   void armPacingTimer();
   void checkClosed();
+  // Shows the screen and serves the window, the machine standing still, until a key or close.
+  void waitForHostKey();
   void keepPace();
   // How far the sound may run ahead of the card: one device buffer and a margin.
   std::int64_t targetFrames();
@@ -112,6 +123,10 @@ class WindowHost : public pc::Host {
   pc::Pc& pc_;
   KeyScript script_;
   std::string title_;
+  std::vector<std::string> running_;  // programs started on the machine, the innermost last
+  std::string shownTitle_;
+  std::string holdNote_;  // the title's note while a failed program's screen is held
+  int failuresHeld_ = 0;
   std::unique_ptr<Screen> screen_;
   std::unique_ptr<AudioOut> out_;
   std::unique_ptr<AudioIn> in_;

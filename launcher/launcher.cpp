@@ -125,7 +125,7 @@ void runSelected(Launcher& l) {
     return;
   }
   const std::vector<std::string> noArgs;
-  const int code = host::runOnMachine(l.pc, item.main, noArgs);
+  const int code = host::runOnMachine(l.pc, item.main, noArgs, item.name);
   // Each program leaves the screen as it likes; the menu starts again from a clean text mode.
   l.Message = code == 0 ? std::string() : std::string(item.name) + (": код завершения "_cp866).str() + std::to_string(code);
   drawMenu(l);

@@ -41,6 +41,7 @@ struct Board::Impl : SpeakerObserver {
   std::array<TimerChip, kChips> chips{};
   SerialPort serial;
   std::array<std::uint8_t, kSlots> slots{};
+  bool slotsFed = false;  // a slot 0..7 was written since the last period started
   std::uint8_t inputSample = 0x80;
   AudioSource* source = nullptr;
   BusTrace trace;
@@ -95,11 +96,18 @@ void Board::Impl::periodBoundary() {
     pendingCount = 0;
   }
   periodStart = t;
-  // The new period plays what the last handler left in the slots: 8 samples, count * 800 ns
-  // apart (6.4 us / 8 per count).
-  std::array<std::int8_t, SlotStream::kBlock> block{};
-  for (int i = 0; i < SlotStream::kBlock; ++i) block[i] = static_cast<std::int8_t>(slots[i]);
-  mixer.slotBlock(t, static_cast<Nanos>(activeCount) * (kPeriodCountNs / SlotStream::kBlock), block);
+  // The new period plays what the last handler wrote into the slots: 8 samples, count * 800 ns
+  // apart (6.4 us / 8 per count). A period in which nobody wrote them (the engine has stopped)
+  // gets no new block: the analogue side fades out what it holds.
+  const Nanos spacingNs = static_cast<Nanos>(activeCount) * (kPeriodCountNs / SlotStream::kBlock);
+  if (slotsFed) {
+    slotsFed = false;
+    std::array<std::int8_t, SlotStream::kBlock> block{};
+    for (int i = 0; i < SlotStream::kBlock; ++i) block[i] = static_cast<std::int8_t>(slots[i]);
+    mixer.slotBlock(t, spacingNs, block);
+  } else {
+    mixer.slotsUnfed(t, spacingNs);
+  }
   machine.armTimer(periodTimer, t + static_cast<Nanos>(activeCount) * kPeriodCountNs);
   pic.raise(kIrq);
 }
@@ -120,15 +128,20 @@ void Board::Impl::strobeInput() {
   inputSample = static_cast<std::uint8_t>(code);
 }
 
-Board::Board(Machine& machine, Pic& pic, Speaker& speaker) : impl_(new Impl(machine, pic, &speaker)) {}
-Board::Board(Machine& machine, Pic& pic) : impl_(new Impl(machine, pic, nullptr)) {}
-Board::~Board() { delete impl_; }
+Board::Board(Machine& machine, Pic& pic, Speaker& speaker)
+    : impl_(std::make_unique<Impl>(machine, pic, &speaker)) {}
+Board::Board(Machine& machine, Pic& pic) : impl_(std::make_unique<Impl>(machine, pic, nullptr)) {}
+Board::~Board() = default;
 
 void Board::write(std::uint32_t linear, std::uint8_t value) {
   Impl& b = *impl_;
   if (b.trace) b.trace(b.machine.now(), linear, value, true);
   if (linear >= kSlotsAddress && linear < kSlotsAddress + 2 * kSlots) {
-    if ((linear & 1) == 0) b.slots[(linear - kSlotsAddress) / 2] = value;
+    if ((linear & 1) == 0) {
+      const std::uint32_t i = (linear - kSlotsAddress) / 2;
+      b.slots[i] = value;
+      if (i < SlotStream::kBlock) b.slotsFed = true;
+    }
     return;
   }
   if (linear == kSerialAddress) {

@@ -24,11 +24,14 @@
 // Sound (pc/mixer.h): the slot stream, the six tone generators and the loudspeaker, mixed at
 // 48 kHz. The tones and the loudspeaker come out 0.33 ms after virtual time (the band-limited
 // edges need 16 samples of look-ahead), the slots one period later plus the resampler's delay
-// (slotLatencyNs: 3.45 ms at period 125).
+// (slotLatencyNs: 3.45 ms at period 125). A period in which no slot was written plays no new
+// block: the analogue side fades out what the converter holds (pc/README.md, "The board and
+// its sound").
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "pc/audio.h"
 #include "pc/types.h"
@@ -92,7 +95,7 @@ class Board {
   struct Impl;
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace pc

@@ -71,7 +71,7 @@ struct Dos::OpenFile {
 };
 
 Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb) : pc_(pc), workDir_(std::move(workDir)) {
-  files_.assign(kMaxFiles, nullptr);
+  files_.resize(kMaxFiles);
   const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
   blocks_.push_back(Block{kArenaStart, static_cast<std::uint16_t>(paras), false});
 }
@@ -114,6 +114,9 @@ bool Dos::exists(std::string_view name) const {
 }
 
 DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
+  // Access codes 0..2 only: DOS refuses 3 with "invalid access" (it would otherwise open the
+  // file for both and later refuse nothing).
+  if (mode > OpenMode::ReadWrite) return {0, DosError::InvalidAccess};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
   auto p = resolve(name, false);
@@ -123,7 +126,7 @@ DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
   const char* how = mode == OpenMode::Read ? "rb" : "r+b";
   std::FILE* f = std::fopen(p->c_str(), how);
   if (!f) return {0, DosError::AccessDenied};
-  *slot = new OpenFile{f, *p, *p, false, false, false, mode};
+  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, *p, false, false, false, mode});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
@@ -140,20 +143,21 @@ DosResult<std::uint16_t> Dos::create(std::string_view name) {
   if (replacing) target += ".~new";
   std::FILE* f = std::fopen(target.c_str(), "w+b");
   if (!f) return {0, DosError::AccessDenied};
-  *slot = new OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite};
+  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
 Dos::OpenFile* Dos::file(std::uint16_t handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + files_.size()) return nullptr;
-  return files_[handle - kFirstHandle];
+  return files_[handle - kFirstHandle].get();
 }
 
 DosResult<std::uint16_t> Dos::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
   if (of->mode == OpenMode::Write) return {0, DosError::AccessDenied};
-  const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), of->f);
+  // A count of 0 reads nothing (and its buffer may have no address at all).
+  const std::size_t n = buffer.empty() ? 0 : std::fread(buffer.data(), 1, buffer.size(), of->f);
   if (n < buffer.size() && std::ferror(of->f)) {
     std::clearerr(of->f);
     return {static_cast<std::uint16_t>(n), DosError::ReadFault};
@@ -173,9 +177,13 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, std::span<const std::u
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
   if (of->mode == OpenMode::Read) return {0, DosError::AccessDenied};
+  // The C library needs a positioning call between a read and a write on the same stream; this
+  // one moves nothing and drops what was read ahead, so the bytes land where the reads stopped.
+  std::fseek(of->f, 0, SEEK_CUR);
   std::size_t want = buffer.size();
   if (diskLeft_) want = std::min<std::uint64_t>(want, *diskLeft_);
-  std::size_t n = std::fwrite(buffer.data(), 1, want, of->f);
+  // A count of 0 writes nothing (and its buffer may have no address at all).
+  std::size_t n = want == 0 ? 0 : std::fwrite(buffer.data(), 1, want, of->f);
   if (n == want && std::fflush(of->f) != 0) n = 0;
   if (diskLeft_) *diskLeft_ -= n;
   if (n < buffer.size()) {
@@ -195,6 +203,9 @@ DosResult<std::uint16_t> Dos::write(std::uint16_t handle, FarPtr buffer, std::ui
 DosResult<std::uint32_t> Dos::seek(std::uint16_t handle, std::int32_t offset, SeekFrom from) {
   OpenFile* of = file(handle);
   if (!of) return {0, DosError::InvalidHandle};
+  // Methods 0..2 only; DOS refuses any other with "invalid function" (before, 3 and up counted
+  // from the end).
+  if (from > SeekFrom::End) return {0, DosError::InvalidFunction};
   const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
   if (std::fseek(of->f, offset, whence) != 0) return {0, DosError::InvalidFunction};
   return {static_cast<std::uint32_t>(std::ftell(of->f)), DosError::None};
@@ -211,9 +222,8 @@ DosResult<std::uint32_t> Dos::size(std::uint16_t handle) {
 }
 
 DosError Dos::close(std::uint16_t handle) {
-  OpenFile* of = file(handle);
-  if (!of) return DosError::InvalidHandle;
-  files_[handle - kFirstHandle] = nullptr;
+  if (!file(handle)) return DosError::InvalidHandle;
+  const std::unique_ptr<OpenFile> of = std::move(files_[handle - kFirstHandle]);
   const bool flushed = std::fflush(of->f) == 0;
   const bool closedOk = std::fclose(of->f) == 0;
   const bool abandon = of->created && (of->failed || !flushed || !closedOk || pc_.ending());
@@ -231,7 +241,6 @@ DosError Dos::close(std::uint16_t handle) {
   } else if (of->failed) {
     result = DosError::WriteFault;
   }
-  delete of;
   return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -117,7 +118,7 @@ class Dos {
 
   Pc& pc_;
   std::filesystem::path workDir_;
-  std::vector<OpenFile*> files_;
+  std::vector<std::unique_ptr<OpenFile>> files_;  // by handle - 5; null: free
   std::optional<std::uint64_t> diskLeft_;
   bool readOnly_ = false;
   std::vector<Block> blocks_;

@@ -18,7 +18,7 @@ void Machine::cancel(EventId id) {
 }
 
 Machine::TimerId Machine::addTimer(Callback fn) {
-  timers_.push_back(Timer{std::move(fn), 0, 0, false});
+  timers_.push_back(Timer{std::move(fn), 0, 0});
   timerAt_.push_back(kNever);
   earliestKnown_ = false;
   return timers_.size() - 1;
@@ -28,7 +28,6 @@ void Machine::armTimer(TimerId id, Nanos at) {
   Timer& t = timers_[id];
   t.at = std::max(at, now_);
   t.seq = ++nextSeq_;
-  t.armed = true;
   timerAt_[id] = t.at;
   if (!earliestKnown_) return;
   if (earliest_ == kNoTimer) {
@@ -41,7 +40,6 @@ void Machine::armTimer(TimerId id, Nanos at) {
 }
 
 void Machine::disarmTimer(TimerId id) {
-  timers_[id].armed = false;
   timerAt_[id] = kNever;
   if (earliest_ == id) earliestKnown_ = false;
 }
@@ -79,8 +77,7 @@ bool Machine::runNextEventUpTo(Nanos limit) {
     Timer& timer = timers_[t];
     if (timer.at > limit) return false;
     if (timer.at > now_) now_ = timer.at;
-    timer.armed = false;  // the callback re-arms it if it is periodic
-    timerAt_[t] = kNever;
+    timerAt_[t] = kNever;  // disarmed: the callback re-arms it if it is periodic
     // Find the earliest of the others now, so that the callback's re-arming keeps the cache
     // valid: one scan per periodic event instead of two.
     earliestKnown_ = false;

@@ -107,8 +107,7 @@ class Machine {
   struct Timer {
     Callback fn;
     Nanos at = 0;
-    std::uint64_t seq = 0;
-    bool armed = false;
+    std::uint64_t seq = 0;  // when it was armed, for ties; armed or not is timerAt_ (kNever: not)
   };
   std::vector<Timer> timers_;
   // Due times of the timers side by side (kNever when disarmed), so finding the earliest is a
@@ -116,7 +115,9 @@ class Machine {
   static constexpr Nanos kNever = INT64_MAX;
   std::vector<Nanos> timerAt_;
   mutable std::size_t earliest_ = kNoTimer;
-  mutable bool earliestKnown_ = true;  // stable addresses: a handler may register others
+  // earliest_ holds the earliest armed timer; false after a change that may have moved it (a new
+  // timer, the earliest re-armed or disarmed), and the next earliestTimer() scans again.
+  mutable bool earliestKnown_ = true;
 };
 
 }  // namespace pc

@@ -17,6 +17,17 @@ std::int64_t sampleAtOrAfter(Nanos t) { return (t * kHostRateHz + 999'999'999) /
 std::int64_t sampleAtOrBefore(Nanos t) { return t * kHostRateHz / 1'000'000'000; }
 double sampleTimeNs(std::int64_t n) { return static_cast<double>(n) * 1e9 / kHostRateHz; }
 
+// How much of the slots' share is left k host samples into the fade of an unfed stream.
+struct StopFade {
+  static constexpr int kSamples = static_cast<int>(SlotStream::kStopFadeNs * kHostRateHz / kNsPerSecond);
+  std::array<double, kSamples> left{};
+  StopFade() {
+    for (int k = 0; k < kSamples; ++k) left[k] = 0.5 * (1 + std::cos(std::numbers::pi * (k + 1) / (kSamples + 1)));
+  }
+  double at(std::int64_t k) const { return k < kSamples ? left[static_cast<std::size_t>(k)] : 0.0; }
+};
+const StopFade kStopFade;
+
 // The tone generators count the 2.5 MHz clock: 400 ns per count. In mode 3 an odd count
 // stays high for one count longer than low.
 constexpr double kToneClockNs = 400;
@@ -43,6 +54,8 @@ void Mixer::setSink(AudioSink* sink, Nanos now) {
   // The tones are mean-free: the DC-blocking stage starts as if it had always passed them.
   dcIn_ = level;
   dcOut_ = level;
+  slotDcIn_ = 0;
+  slotDcOut_ = 0;
 }
 
 void Mixer::render(Nanos t, std::int64_t lagSamples) {
@@ -57,11 +70,29 @@ void Mixer::render(Nanos t, std::int64_t lagSamples) {
     for (SquareSource& s : squares_) s.emitEdges(limitNs, steps_);
     slots_.feedTo(std::min(t, static_cast<Nanos>(std::ceil(limitNs))));
     const auto count = static_cast<std::size_t>(chunkEnd - first);
+    // Host samples from fadeFrom on hear the held sample of an unfed stream; from silentFrom
+    // on the stream is exact silence.
+    const std::int64_t fadeFrom = sampleAtOrAfter(slots_.heldFromNs() + slots_.latencyNs());
+    const std::int64_t silentFrom = sampleAtOrAfter(slots_.silentFromNs());
     for (std::size_t i = 0; i < count; ++i) {
-      const double x = steps_.next() + kSlotGain * slots_.pop();
+      const double s = kSlotGain * slots_.pop();
+      const double x = steps_.next() + s;
       dcOut_ = x - dcIn_ + kDcPole * dcOut_;
       dcIn_ = x;
-      out_[i] = static_cast<float>(std::clamp(dcOut_, -1.0, 1.0));
+      slotDcOut_ = s - slotDcIn_ + kDcPole * slotDcOut_;
+      slotDcIn_ = s;
+      double y = dcOut_;
+      const std::int64_t n = first + static_cast<std::int64_t>(i);
+      if (n >= silentFrom) {
+        // The slots' share is faded out and its input is silence: the stage forgets it.
+        dcOut_ -= slotDcOut_;
+        dcIn_ -= slotDcIn_;
+        slotDcOut_ = slotDcIn_ = 0;
+        y = dcOut_;
+      } else if (n >= fadeFrom) {
+        y = dcOut_ - slotDcOut_ * (1 - kStopFade.at(n - fadeFrom));
+      }
+      out_[i] = static_cast<float>(std::clamp(y, -1.0, 1.0));
     }
     sink_->write(out_.data(), count);
   }

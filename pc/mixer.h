@@ -13,7 +13,15 @@
 //   tone         +-0.1 for each of the six generators
 //   loudspeaker  +-0.25
 // The sum is clipped to +-1.0 after the DC-blocking stage (a one-pole high-pass at 5 Hz, time
-// constant 32 ms), which removes the level a stopped engine leaves in the slots.
+// constant 32 ms).
+//
+// A stopped engine (no slot written for a whole period) leaves the converter holding its last
+// sample. The slots' share of the stage's output is then faded out along a raised cosine of
+// SlotStream::kStopFadeNs (4 ms), starting when the held sample reaches the output; a held
+// crest, a steady offset and the stage's own remainder fall to silence alike, without a step.
+// Once the stream has dropped to exact silence underneath, that share is cleared, so the next
+// sound starts from a stage at rest. The tones and the loudspeaker are not faded. While the
+// slots are fed the output is exactly the one-pole high-pass of the sum.
 #pragma once
 
 #include <array>
@@ -51,6 +59,12 @@ class Mixer {
     renderTo(t);
     slots_.block(t, spacingNs, samples);
   }
+  // A period at t in which nobody wrote the slots: the converter keeps the period's rate.
+  void slotsUnfed(Nanos t, Nanos spacingNs) {
+    if (slots_.rateIs(spacingNs)) return;
+    renderTo(t);
+    slots_.unfed(t, spacingNs);
+  }
   void tone(int generator, Nanos t, std::uint32_t count);  // 2.5 MHz / count, mode 3
   void toneStopped(int generator, Nanos t);
   void speaker(Nanos t, double hz);  // 0: off
@@ -67,6 +81,8 @@ class Mixer {
   std::array<SquareSource, kToneGenerators + 1> squares_;  // the tones, then the loudspeaker
   StepBuffer steps_;
   double dcIn_ = 0, dcOut_ = 0;
+  // The slots' share of the DC-blocking stage (its input and output), kept beside the whole.
+  double slotDcIn_ = 0, slotDcOut_ = 0;
   std::array<float, 256> out_{};
 };
 

@@ -24,8 +24,16 @@ SlotStream::~SlotStream() {
   if (resampler_) speex_resampler_destroy(resampler_);
 }
 
-float SlotStream::sampleValue(std::int64_t index) const {
-  return static_cast<float>(block_[static_cast<std::size_t>(std::min<std::int64_t>(index, kBlock - 1))]) / 128.0f;
+float SlotStream::sampleValue(std::int64_t index, Nanos atNs) const {
+  if (index < kBlock) return static_cast<float>(block_[static_cast<std::size_t>(index)]) / 128.0f;
+  return atNs < zeroFromNs() ? static_cast<float>(block_[kBlock - 1]) / 128.0f : 0.0f;
+}
+
+void SlotStream::unfed(Nanos t, Nanos spacingNs) {
+  if (resampler_) rateChanging();
+  spacingNs_ = spacingNs;
+  nextIndex_ = std::max<std::int64_t>(nextIndex_, kBlock);
+  nextAt_ = t;
 }
 
 void SlotStream::rateChanging() {
@@ -62,6 +70,8 @@ void SlotStream::applyRate() {
     speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, static_cast<spx_uint32_t>(outRate));
   }
   filterLength_ = 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_));
+  const Nanos doubling = doubled_ ? HalfBandDoubler::kDelay * 2 * kNsPerSecond / kHostRateHz : 0;
+  latencyNs_ = static_cast<Nanos>(speex_resampler_get_input_latency(resampler_)) * spacingNs_ + doubling;
   doubler_.fill(runValue_);
   if (fresh) return;
   // A new rate starts the filter afresh, its history filled with the last sample at the new
@@ -174,9 +184,12 @@ void SlotStream::push(float v) {
 void SlotStream::feedTo(Nanos t) {
   applyRate();
   while (nextAt_ < t) {
-    if (nextIndex_ >= kBlock && runLength_ > filterLength_ + 1 && sampleValue(nextIndex_) == runValue_) {
-      // Held and already bypassing: the samples up to t, counted at once.
-      const std::int64_t n = (t - nextAt_ + spacingNs_ - 1) / spacingNs_;
+    if (nextIndex_ >= kBlock && runLength_ > filterLength_ + 1 && sampleValue(nextIndex_, nextAt_) == runValue_) {
+      // Held and already bypassing: the samples up to t (or up to the drop to zero), counted
+      // at once.
+      const Nanos zeroFrom = zeroFromNs();
+      const Nanos until = runValue_ != 0 && nextAt_ < zeroFrom ? std::min(t, zeroFrom) : t;
+      const std::int64_t n = (until - nextAt_ + spacingNs_ - 1) / spacingNs_;
       nextIndex_ += n;
       nextAt_ += n * spacingNs_;
       runLength_ += static_cast<std::uint64_t>(n);
@@ -184,9 +197,9 @@ void SlotStream::feedTo(Nanos t) {
       if (total >= num_) process();
       emit(runValue_, static_cast<std::size_t>(total / num_) * den_);
       runSkipped_ = static_cast<std::uint32_t>(total % num_);
-      break;
+      continue;
     }
-    push(sampleValue(nextIndex_));
+    push(sampleValue(nextIndex_, nextAt_));
     ++nextIndex_;
     nextAt_ += spacingNs_;
   }
@@ -204,10 +217,5 @@ float SlotStream::pop() {
   return last_;
 }
 
-Nanos SlotStream::latencyNs() const {
-  if (!resampler_) return 0;
-  const Nanos doubling = doubled_ ? HalfBandDoubler::kDelay * 2 * kNsPerSecond / kHostRateHz : 0;
-  return static_cast<Nanos>(speex_resampler_get_input_latency(resampler_)) * spacingNs_ + doubling;
-}
 
 }  // namespace pc

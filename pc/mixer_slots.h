@@ -3,8 +3,13 @@
 //
 // Samples enter in time order as virtual time passes; what the resampler makes of them waits
 // in a queue that the mixer empties one host sample at a time. The stream is delayed by the
-// resampler's latency. When the period counter stops, the converter holds its last sample:
-// the stream goes on at the last rate with that value.
+// resampler's latency.
+//
+// A period in which nobody wrote the slots (the engine has masked IRQ 7, or the period
+// counter stopped) brings no new block: the converter holds its last sample, at the period's
+// rate. The mixer fades the slots out of the mix over kStopFadeNs from the moment the held
+// sample reaches the output (pc/mixer.h); once that fade is done the held value drops to zero
+// unheard, so the stream is exact silence again when the next sound starts.
 //
 // At periods of 125 and more (10 kHz and less, the output rates) the resampler makes 24 kHz
 // and a half-band filter doubles that to 48 kHz: the slot stream has nothing above 5 kHz, so
@@ -45,6 +50,9 @@ class SlotStream {
   // doubler the latency at period 125 is 3.45 ms, the images stay 94 dB down (the measuring
   // window's own floor) and the resampler's cost halves.
   static constexpr int kQuality = 4;
+  // The fade of an unfed stream out of the mix: 4 ms, 192 host samples along a raised cosine,
+  // so that a held full-scale level falls by less than 1 % of full scale (-40 dBFS) per sample.
+  static constexpr Nanos kStopFadeNs = 4 * kNsPerMs;
 
   SlotStream();
   ~SlotStream();
@@ -59,7 +67,19 @@ class SlotStream {
     spacingNs_ = spacingNs;
     nextIndex_ = 0;
     nextAt_ = t;
+    blockEndNs_ = t + kBlock * spacingNs;
   }
+  // A period at t without a new block, at a rate that may differ from the last block's: the
+  // held value goes on at the new rate.
+  void unfed(Nanos t, Nanos spacingNs);
+  bool rateIs(Nanos spacingNs) const { return spacingNs == spacingNs_; }
+
+  // When nobody feeds the stream: the held value starts where the latest block ends; it drops
+  // to zero (the fade in the mix is over by then); the stream's output is exact silence from
+  // silentFromNs() on (the drop and the resampler's memory of it have passed).
+  Nanos heldFromNs() const { return blockEndNs_; }
+  Nanos zeroFromNs() const { return blockEndNs_ + latencyNs_ + kStopFadeNs + kMarginNs; }
+  Nanos silentFromNs() const { return zeroFromNs() + 2 * latencyNs_ + kMarginNs; }
 
   // A listener arrives at t: the resampler starts empty.
   void begin(Nanos t);
@@ -69,7 +89,7 @@ class SlotStream {
   // one comes again and is owed: the next one made is dropped, so the stream keeps its time.
   float pop();
   // The resampler's delay at the current rate, in nanoseconds.
-  Nanos latencyNs() const;
+  Nanos latencyNs() const { return latencyNs_; }
 
  private:
   void applyRate();
@@ -79,7 +99,9 @@ class SlotStream {
   void process();
   void emit(float v, std::size_t count);
   void store(float v);
-  float sampleValue(std::int64_t index) const;
+  // Sample `index` of the current block, at time `atNs` (from index 8 on: the held value).
+  float sampleValue(std::int64_t index, Nanos atNs) const;
+  static constexpr Nanos kMarginNs = 1 * kNsPerMs;
 
   SpeexResamplerState_* resampler_ = nullptr;
   std::uint32_t num_ = 0, den_ = 0;  // input / output rate, reduced
@@ -92,6 +114,8 @@ class SlotStream {
   Nanos rateSpacingNs_ = 0;      // the spacing the resampler is set up for
   std::int64_t nextIndex_ = 0;   // next sample of the block to feed
   Nanos nextAt_ = 0;
+  Nanos blockEndNs_ = 0;
+  Nanos latencyNs_ = 0;
   // The run of equal samples at the end of the stream.
   float runValue_ = 0;
   std::uint64_t runLength_ = 0;  // of which the resampler took (or will take) the first ones

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/board.h"
@@ -33,6 +34,13 @@ class Host {
   virtual void keyboardPolled(Pc& pc) = 0;
   // The program looked at the keyboard and found nothing to read.
   virtual void keyboardEmpty(Pc& pc) = 0;
+  // A program started on the machine by another (the launcher's choice) runs now, and ended: the
+  // window names the program that runs.
+  virtual void programStarted(std::string_view /*name*/) {}
+  virtual void programEnded() {}
+  // A program ended with a nonzero exit code of its own (its message is on the screen): the
+  // window keeps showing it until a key, so that it does not vanish unread.
+  virtual void programFailed(int /*exitCode*/) {}
 };
 
 struct PcConfig {

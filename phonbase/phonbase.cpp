@@ -29,16 +29,10 @@ constexpr std::uint32_t kFreeUnitBytes = 32;
 // not needed: DOS blocks start on a paragraph).
 constexpr std::uint16_t kWorkBufferParagraphs = (65535 + 15) / 16;
 
-void notAvailableYet(Phonbase& p) {
-  showStatus(p, "Режим пока не готов. Нажмите клавишу"_cp866);
-  readKeyCode(p);
-  showStatus(p, "");
-}
-
 void runMode(Phonbase& p, int choice) {
   switch (choice) {
     case 1: signalEditor(p); break;
-    case 2: notAvailableYet(p); break;  // descriptionEditor
+    case 2: descriptionEditor(p); break;
     case 3: fileMode(p); break;
     default: break;
   }

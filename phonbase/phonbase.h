@@ -15,8 +15,10 @@
 
 #include "common/board/input_engine.h"
 #include "common/board/output_engine.h"
+#include "common/speech/assembly.h"
 #include "common/speech/description_image.h"
 #include "common/speech/names.h"
+#include "common/ui/keys.h"
 #include "pc/crt.h"
 #include "pc/graph.h"
 #include "pc/memory.h"
@@ -47,7 +49,7 @@ inline constexpr int kCtrlF1 = 1094, kCtrlF2 = 1095, kCtrlF3 = 1096, kCtrlF5 = 1
                      kCtrlF10 = 1103, kAltF9 = 1112;
 inline constexpr int kHome = 1071, kUp = 1072, kPgUp = 1073, kLeft = 1075, kRight = 1077, kEnd = 1079,
                      kDown = 1080, kPgDn = 1081, kIns = 1082, kDel = 1083;
-inline constexpr int kExtended = 1000;
+inline constexpr int kExtended = ui::kExtendedKeyBase;
 }  // namespace key
 
 struct Phonbase {
@@ -77,6 +79,9 @@ struct Phonbase {
 
   // MonotonePeriod and the 256 entries of Description, one 513-byte block (the .PC7 image).
   speech::DescriptionBlock Phrase;
+
+  // What assembleSpeech keeps for the whole run: the jitter index and the current phoneme.
+  speech::AssemblyState Speech;
 
   pc::FarPtr PlayStart;
   std::uint16_t PlayCount = 0;
@@ -124,9 +129,21 @@ void saveBasis(Phonbase& p);
 void playWorkBuffer(Phonbase& p);
 
 // ---- Modes ---------------------------------------------------------------------------------------
-void basisTable(Phonbase& p);  // basis_table.cpp
-void fileMode(Phonbase& p);    // file_mode.cpp
-void signalEditor(Phonbase& p);  // signal_editor.cpp
+void basisTable(Phonbase& p);         // basis_table.cpp
+void fileMode(Phonbase& p);           // file_mode.cpp
+void signalEditor(Phonbase& p);       // signal_editor.cpp
+void descriptionEditor(Phonbase& p);  // description_editor.cpp
+
+// ---- The description (names_to_entries.cpp, speech_play.cpp) -------------------------------------
+// MonotonePeriod plus the increments of entries 0..k, in ordinary integer arithmetic.
+int periodAt(const Phonbase& p, int k);
+// Typed names with their target periods (one byte per name) entered from entry c on; c is
+// left after the closing pause (at most 255).
+void namesToEntries(Phonbase& p, int& c, std::string_view names, std::span<const std::uint8_t> targets);
+// F10: entries 0..n assembled from pointer 5 (or offset 512), pointer 6 given the length, played.
+void assembleAndPlay(Phonbase& p);
+// Ctrl+F10: the stretch from pointer 5 (or 512) of pointer 6's value (or 65,024) samples played.
+void playSpeech(Phonbase& p);
 
 }  // namespace phonbase
 

@@ -1,12 +1,13 @@
 // The helpers every mode uses: the key reader, the status line, the file messages, the menu.
 #include <vector>
 
+#include "common/ui/file_failure.h"
+#include "common/ui/keys.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
 #include "pc/dos.h"
 #include "pc/pc.h"
 #include "phonbase/phonbase.h"
-#include "common/speech/file_blocks.h"
 
 namespace phonbase {
 
@@ -19,30 +20,14 @@ const ui::StatusVariant kStatus{40, true, 15, 0, 20};
 const ui::MenuVariant kMenu{2, "\xF6 ", " "};
 }  // namespace
 
-int readKeyCode(Phonbase& p) {
-  const int c = p.crt.readKey();
-  if (c != 0) return c;
-  return key::kExtended + p.crt.readKey();
-}
+int readKeyCode(Phonbase& p) { return ui::readKeyCode(p.crt); }
 
 void showStatus(Phonbase& p, std::string_view text) { ui::showStatus(p.crt, text, kStatus); }
 
 void showFileError(Phonbase& p, int code) {
-  static constexpr auto kNotOpened = " Файл не открыт"_cp866;
-  static constexpr auto kWriteFailed = " Ошибка записи"_cp866;
-  static constexpr auto kReadFailed = " Ошибка чтения"_cp866;
-  static constexpr auto kSeekFailed = " Ошибка"_cp866;
-  std::string_view message;
-  switch (code) {
-    case speech::kFileNotOpened: message = kNotOpened; break;
-    case speech::kFileWriteFailed: message = kWriteFailed; break;
-    case speech::kFileReadFailed: message = kReadFailed; break;
-    case speech::kFileSeekFailed: message = kSeekFailed; break;
-    default: return;
-  }
-  showStatus(p, message);
-  readKeyCode(p);
-  showStatus(p, "");
+  ui::showFileFailure(
+      static_cast<ui::FileFailure>(code), [&p](std::string_view text) { showStatus(p, text); },
+      [&p] { readKeyCode(p); });
 }
 
 int menuSelect(Phonbase& p, std::span<const std::string_view> items, int w, int s, int x, int y) {

@@ -9,7 +9,7 @@
 //
 // The description editor enters the result with namesToEntries, one call per word in order:
 //
-//   for (const WordNames& w : textToWords(line)) namesToEntries(p, w.names, w.periods);
+//   for (const WordNames& w : textToWords(line)) namesToEntries(p, c, w.names, w.periods);
 //
 // `names` is cut into names at "_", at a blank and at every capital letter (80h..9Fh); `periods`
 // holds one byte per name, the target period in samples, in the same order. Words that give no

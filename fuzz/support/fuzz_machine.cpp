@@ -28,6 +28,10 @@ const fs::path& workFolder() {
 void putFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(workFolder(), ec)) fs::remove_all(e.path(), ec);
+  addFile(name, bytes);
+}
+
+void addFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   std::ofstream out(workFolder() / std::string(name), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

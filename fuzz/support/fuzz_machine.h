@@ -22,6 +22,9 @@ const std::filesystem::path& workFolder();
 // Writes `bytes` as `name` into the emptied work folder.
 void putFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
+// Adds `bytes` as `name` beside the input.
+void addFile(std::string_view name, std::span<const std::uint8_t> bytes);
+
 // Copies the generated default data file `name` (kubex.dat, phonema.c7, ...) into the work
 // folder beside the input, for a program that needs its other start-up files.
 void copyDefaultData(std::string_view name);

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "tests/support/board_rig.h"
 #include "common/board/input_engine.h"
 #include "common/board/timer_serial.h"
 #include "pc/audio.h"
 
 namespace {
 
-using boardtest::BoardRig;
+using support::BoardRig;
 
 constexpr std::uint8_t kUntouched = 0x5A;
 

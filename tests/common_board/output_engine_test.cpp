@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "tests/support/board_rig.h"
 #include "common/board/output_engine.h"
 #include "common/board/timer_serial.h"
 
 namespace {
 
-using boardtest::BoardRig;
-using boardtest::SlotBlock;
+using support::BoardRig;
+using support::SlotBlock;
 
 constexpr pc::Nanos kPeriod125Ns = 125 * 6'400;
 

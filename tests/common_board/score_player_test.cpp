@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "tests/support/board_rig.h"
 #include "common/board/score_player.h"
 
 namespace {
 
-using boardtest::BoardRig;
-using boardtest::SlotBlock;
+using support::BoardRig;
+using support::SlotBlock;
 
 constexpr std::uint16_t kWaveStart = 0x1000;
 constexpr std::uint16_t kWaveEnd = 0x2000;

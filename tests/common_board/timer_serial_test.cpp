@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "tests/support/board_rig.h"
 #include "common/board/timer_serial.h"
 
 namespace {
 
-using boardtest::BoardRig;
+using support::BoardRig;
 using Writes = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
 
 constexpr std::uint32_t kT0 = 0xEF000, kT0c = 0xEF006;

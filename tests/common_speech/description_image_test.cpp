@@ -43,7 +43,8 @@ TEST(DescriptionImage, ReadAtTheCursor) {
     std::size_t taken;
   } cases[] = {{0, 0, 0},   {0, 1, 1},   {0, 5, 5},     {0, 513, 513}, {0, 600, 513},
                {1, 0, 0},   {1, 1, 1},   {1, 5, 5},     {1, 513, 511}, {1, 600, 511},
-               {255, 0, 0}, {255, 1, 1}, {255, 5, 3},   {255, 513, 3}, {255, 600, 3}};
+               {255, 0, 0}, {255, 1, 1}, {255, 5, 3},   {255, 513, 3}, {255, 600, 3},
+               {0, 4, 4},   {0, 512, 512}, {2, 4, 4},   {2, 512, 509}};  // even lengths too
   for (const Case& c : cases) {
     std::vector<std::uint8_t> file(c.size);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(1 + i % 200);

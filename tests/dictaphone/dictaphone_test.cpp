@@ -239,7 +239,9 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
   // Screens halfway through the recording and halfway through the playback.
   const auto recording = static_cast<pc::Nanos>(recordS / 2 * 1e9);
   const auto playing = static_cast<pc::Nanos>((recordS + playS / 2) * 1e9);
-  const DictaphoneRun r = runDictaphone({.keys = p.keys + " F1 F2", .wavIn = wavIn, .screensAt = {recording, playing}});
+  // The wait lets the recording go on after the playback, to hear how it ends.
+  const DictaphoneRun r =
+      runDictaphone({.keys = p.keys + " F1 F2 wait:400", .wavIn = wavIn, .screensAt = {recording, playing}});
   std::filesystem::remove(wavIn);
   EXPECT_EQ(r.code, 1000);
 
@@ -271,6 +273,12 @@ TEST_P(DictaphoneRates, PlaysBackTheRecordingAtThePitchItsRatesGive) {
   const double expected = 440.0 * 8 * p.inputPeriod / p.outputPeriod;
   EXPECT_NEAR(pitch.cyclesPerSample * 48000, expected, 0.005 * expected);
   RecordProperty("pitch_hz", std::to_string(pitch.cyclesPerSample * 48000));
+  // The last block stays in the slots, yet the board falls silent: from -40 to below -60 dBFS
+  // within 20 ms of the end (which comes at the playback's length), and so it stays.
+  const support::PlaybackTail tail = support::playbackTail(r.audioOut, 48000);
+  EXPECT_NEAR(tail.lastSoundS, first / 48000.0 + playS, 0.02);
+  EXPECT_LT(tail.fallS, 0.02);
+  EXPECT_GT(tail.silentForS, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatePairs, DictaphoneRates,

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "dictedit_rig.h"
+#include "tests/support/sound_measure.h"
 #include "tests/support/wav_files.h"
 
 namespace {
@@ -60,6 +61,12 @@ ProgramRun runProgram(const std::string& options) {
   return r;
 }
 
+// The executable offers --no-speech-driver only when it has the driver to leave out.
+bool builtWithDriver() {
+  const std::string command = "'" BIN_DIR "/dictedit' --help 2>&1 | grep -q 'start without the resident speech driver'";
+  return std::system(command.c_str()) == 0;
+}
+
 void expectTheFiles(const ProgramRun& r) {
   // F6 inserts at N = 0 each time: b before a; F8 sets b's period to 300's low byte, 44.
   const Bytes b44 = withPeriod(kDescriptionB, 44);
@@ -85,6 +92,9 @@ TEST(DicteditEndToEnd, DictionaryMadeSavedReadAndSavedAgain) {
   expectTheFiles(withDriver);
   EXPECT_EQ(withDriver.first, quiet.first);
   EXPECT_EQ(withDriver.second, quiet.second);
+  if (!builtWithDriver()) GTEST_SKIP() << "dictedit was built without the speech driver: nothing to hear";
+  // The two F10s speak "СЭЫ" and "АОУ" of the default basis.
+  EXPECT_GT(support::rms(withDriver.audio, 0, withDriver.audio.size()), 0.01);
 }
 
 }  // namespace

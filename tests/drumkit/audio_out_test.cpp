@@ -44,4 +44,29 @@ TEST(DrumkitAudioOut, FigureOneHitsAreHeardOnTheirSteps) {
   EXPECT_LT(tail, 0.01f);
 }
 
+// Whatever ends the sound (a figure stopped with F10, the last of a run of live hits), the
+// recording falls from -40 to below -60 dBFS within 30 ms (a voice's own quiet end takes up to
+// 20 ms of that) and stays there.
+TEST(DrumkitAudioOut, FiguresAndLiveHitsEndInSilence) {
+  const char* const scripts[] = {"1 F9 wait:1000 F10 wait:2500", "Q wait:250 Y wait:250 Z A S wait:600"};
+  for (const char* keys : scripts) {
+    SCOPED_TRACE(keys);
+    const auto dir = std::filesystem::temp_directory_path() / ("drumkit_tail_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* f : {"kubex.gfx", "kubex.dat"})
+      std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / f, dir / f,
+                                 std::filesystem::copy_options::overwrite_existing);
+    const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR + "/drumkit' --headless --keys '" +
+                                keys + "' --audio-out out.wav";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int rate = 0;
+    const auto x = support::readWavMono(dir / "out.wav", &rate);
+    std::filesystem::remove_all(dir);
+    const support::PlaybackTail tail = support::playbackTail(x, rate);
+    EXPECT_GT(tail.lastSoundS, 4.0);  // the hits were heard (the title is up for 4 s)
+    EXPECT_LT(tail.fallS, 0.03);
+    EXPECT_GT(tail.silentForS, 0.3);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Whole runs through the runner: how a run ends and which exit code the process gets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,8 @@ class Runner : public ::testing::Test {
   void SetUp() override {
     old = std::filesystem::current_path();
     dir = std::filesystem::temp_directory_path() /
-          ("runner_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("runner_test_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);

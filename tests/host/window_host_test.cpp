@@ -1,6 +1,7 @@
 // The window front end on a machine, with SDL's off-screen display and its dummy sound card:
 // keys from host events, closing the window, pausing, and the same sound as a headless run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -42,7 +43,8 @@ class WindowHostTest : public ::testing::Test {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     dir = fs::temp_directory_path() /
-          ("window_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("window_test_" + std::to_string(::getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -74,6 +76,45 @@ std::vector<pc::Key> readUntilEsc(pc::Pc& pc) {
     got.push_back(k);
     if (k.ch == 0x1B) return got;
   }
+}
+
+// A program the launcher starts names the window while it runs; the launcher's name comes back.
+std::string titleSeen;
+int titleProbe(pc::Pc& pc, std::span<const std::string>) {
+  titleSeen = dynamic_cast<host::WindowHost&>(*pc.host()).shownTitle();
+  return 0;
+}
+
+TEST_F(WindowHostTest, TheTitleNamesTheProgramThatRuns) {
+  auto pc = machine();
+  auto h = window(*pc);
+  ASSERT_TRUE(h);
+  auto& w = dynamic_cast<host::WindowHost&>(*h);
+  EXPECT_EQ(w.shownTitle(), "test");
+  EXPECT_EQ(host::runOnMachine(*pc, titleProbe, {}, "dictaphone"), 0);
+  EXPECT_EQ(titleSeen, "dictaphone");
+  EXPECT_EQ(w.shownTitle(), "test");
+  pc->setHost(nullptr);
+}
+
+// A program that ends with a failure keeps its screen up until a key (which it does not get);
+// one that ends well does not wait.
+int failsWith3(pc::Pc& pc, std::span<const std::string>) { pc.dos.exit(3); }
+int endsWell(pc::Pc&, std::span<const std::string>) { return 0; }
+
+TEST_F(WindowHostTest, AFailedProgramsScreenStaysUntilAKey) {
+  auto pc = machine();
+  auto h = window(*pc);
+  ASSERT_TRUE(h);
+  auto& w = dynamic_cast<host::WindowHost&>(*h);
+  EXPECT_EQ(host::runOnMachine(*pc, endsWell, {}, "drumkit"), 0);
+  EXPECT_EQ(w.failuresHeld(), 0);
+  pushKey(SDL_SCANCODE_SPACE);
+  EXPECT_EQ(host::runOnMachine(*pc, failsWith3, {}, "drumkit"), 3);
+  EXPECT_EQ(w.failuresHeld(), 1);
+  EXPECT_FALSE(pc->keyboard.popBuffer());  // the key that ended the hold was not typed
+  EXPECT_EQ(w.shownTitle(), "test");
+  pc->setHost(nullptr);
 }
 
 TEST_F(WindowHostTest, HostKeysReachTheProgramAsPcKeystrokes) {

@@ -239,24 +239,30 @@ TEST(BoardAnalogue, SinkHearsFromAttachToDetach) {
   EXPECT_NEAR(support::crossingHz(joined, 0, joined.size()), 2.5e6 / 5682, 0.1);
 }
 
-// A stopped engine leaves its last samples in the slots: the DC-blocking stage lets the step
-// through and then settles back to silence (time constant 32 ms).
-TEST(BoardAnalogue, HeldSlotLevelDecaysToSilence) {
+// A period counter stopped under a steady level: the converter holds its last sample and the
+// board fades it out of the mix, reaching silence within 20 ms and with no step on the way.
+// (Everything an engine does when it stops feeding the slots is in common_board's tests.)
+TEST(BoardAnalogue, StoppedCounterFadesTheHeldLevelOut) {
   pc::Pc pc;
   KeepSink sink;
   pc.board.setAudioSink(&sink);
-  for (std::uint16_t i = 0; i < 8; ++i) pc.poke(0xEA00, static_cast<std::uint16_t>(2 * i), 64);
-  timerWrite(pc, 0, 3, 0x16);
-  timerWrite(pc, 0, 0, 125);
+  playSlotSquare(pc, 64, 1'000'000);  // +64 in every period
   pc.wait(20 * pc::kNsPerMs);
   timerWrite(pc, 0, 3, 0x16);  // the counter stops; the converter holds 64
+  const pc::Nanos stop = pc.now();
   pc.wait(480 * pc::kNsPerMs);
-  float peak = 0;
-  for (float s : sink.samples) peak = std::max(peak, s);
-  // The step rings a little at the resampler's cut-off.
+  pc.board.sync();
+  const auto at = [](pc::Nanos t) { return static_cast<std::size_t>(t * pc::kHostRateHz / pc::kNsPerSecond); };
+  // The level was heard (the DC-blocking stage has taken some of it in 20 ms)...
+  float peak = 0, step = 0, after = 0;
+  for (std::size_t i = 0; i < at(stop); ++i) peak = std::max(peak, sink.samples[i]);
   EXPECT_GT(peak, 64 / 128.0 * pc::Mixer::kSlotGain);
-  EXPECT_LT(peak, 64 / 128.0 * pc::Mixer::kSlotGain * 1.15);
-  EXPECT_LT(std::fabs(sink.samples.back()), 1e-3);
+  for (std::size_t i = at(stop) + 1; i < at(stop + 20 * pc::kNsPerMs); ++i)
+    step = std::max(step, std::fabs(sink.samples[i] - sink.samples[i - 1]));
+  for (std::size_t i = at(stop + 20 * pc::kNsPerMs); i < sink.samples.size(); ++i)
+    after = std::max(after, std::fabs(sink.samples[i]));
+  EXPECT_LT(step, 0.01f);   // -40 dBFS
+  EXPECT_LT(after, 1e-3f);  // -60 dBFS
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // DOS file and memory services in a temporary work folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@ class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("dos_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+          ("dos_test_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -61,6 +62,23 @@ TEST_F(DosFiles, ReadsIntoDosMemoryWrappingInTheSegment) {
   EXPECT_EQ(pc.dos.read(h.value, pc::FarPtr{0x2000, 0xFFFE}, 4).value, 4);
   EXPECT_EQ(pc.mem.at(0x2FFFF), 0x02);
   EXPECT_EQ(pc.mem.at(0x20001), 0x04);
+}
+
+TEST_F(DosFiles, CountOfZeroReadsAndWritesNothing) {
+  // A program writing an element of no bytes from DOS memory: the file is made, empty.
+  pc::Pc pc(cfg);
+  auto h = pc.dos.create("empty.pc7");
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(pc.dos.write(h.value, pc::FarPtr{0x2000, 0}, 0).value, 0);
+  EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+  EXPECT_TRUE(fs::exists(dir / "empty.pc7"));
+  EXPECT_EQ(get("empty.pc7"), "");
+  h = pc.dos.open("empty.pc7", pc::OpenMode::Read);
+  ASSERT_TRUE(h.ok());
+  const auto r = pc.dos.read(h.value, pc::FarPtr{0x2000, 0}, 0);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 0);
+  pc.dos.close(h.value);
 }
 
 TEST_F(DosFiles, CyrillicNamesMatchAcrossCase) {
@@ -148,6 +166,107 @@ TEST_F(DosFiles, NamesStayInsideTheWorkFolder) {
   EXPECT_FALSE(pc.dos.resolve("..\\etc\\passwd", false));
   EXPECT_FALSE(pc.dos.create("").ok());
   EXPECT_EQ(pc.dos.create(std::string("a\0b", 3)).error, pc::DosError::PathNotFound);
+}
+
+// The file functions as a program calls them through int 21h, in order on one machine: carry
+// clear with the result in AX (DX:AX for a position), or carry set with the DOS error in AX.
+// A file opened for reading and writing is written where it was read to, and read on after it.
+TEST_F(DosFiles, FileFunctionsThroughInt21WithCarryOnError) {
+  put("data.bin", "abcdef");
+  put("other.bin", "x");
+  pc::Pc pc(cfg);
+  constexpr std::uint16_t kNameSeg = 0x6000, kDataSeg = 0x7000;
+  constexpr int kLast = -1;  // BX: the handle the last open or create returned
+  struct Step {
+    const char* what;
+    std::uint16_t ax;
+    int bx;
+    std::uint16_t cx, dx;
+    const char* text;  // the name at DS:DX for 3Ch/3Dh, the bytes to write for 40h
+    bool carry;
+    std::int32_t result;  // AX, or DX:AX for 42h; -1: not checked (a handle)
+    const char* got;      // the bytes read, for 3Fh
+  } steps[] = {
+      {"open rw", 0x3D02, 0, 0, 0, "DATA.BIN", false, -1, nullptr},
+      {"read 2", 0x3F00, kLast, 2, 0, nullptr, false, 2, "ab"},
+      {"write over cd", 0x4000, kLast, 2, 0, "XY", false, 2, nullptr},
+      {"where", 0x4201, kLast, 0, 0, nullptr, false, 4, nullptr},
+      {"read on after the write", 0x3F00, kLast, 10, 0, nullptr, false, 2, "ef"},
+      {"seek from the start", 0x4200, kLast, 0, 1, nullptr, false, 1, nullptr},
+      {"seek back from the end", 0x4202, kLast, 0xFFFF, 0xFFFF, nullptr, false, 5, nullptr},
+      {"seek past the end", 0x4200, kLast, 0, 100, nullptr, false, 100, nullptr},
+      {"read past the end", 0x3F00, kLast, 4, 0, nullptr, false, 0, ""},
+      {"seek method 3", 0x4203, kLast, 0, 0, nullptr, true, 1, nullptr},
+      {"seek before the start", 0x4200, kLast, 0xFFFF, 0xFFFF, nullptr, true, 1, nullptr},
+      {"close", 0x3E00, kLast, 0, 0, nullptr, false, 0, nullptr},
+      {"read a closed handle", 0x3F00, kLast, 1, 0, nullptr, true, 6, nullptr},
+      {"close it again", 0x3E00, kLast, 0, 0, nullptr, true, 6, nullptr},
+      {"seek a handle never opened", 0x4200, 19, 0, 0, nullptr, true, 6, nullptr},
+      {"open a missing file", 0x3D00, 0, 0, 0, "none.bin", true, 2, nullptr},
+      {"open with access code 3", 0x3D03, 0, 0, 0, "data.bin", true, 12, nullptr},
+      {"create in a missing folder", 0x3C00, 0, 0, 0, "nodir\\x.bin", true, 3, nullptr},
+      {"open for reading", 0x3D00, 0, 0, 0, "data.bin", false, -1, nullptr},
+      {"write to it", 0x4000, kLast, 1, 0, "z", true, 5, nullptr},
+      {"close", 0x3E00, kLast, 0, 0, nullptr, false, 0, nullptr},
+      {"create for writing only", 0x3C00, 0, 0, 0, "new.bin", false, -1, nullptr},
+      {"write 3", 0x4000, kLast, 3, 0, "new", false, 3, nullptr},
+      {"read it back", 0x4200, kLast, 0, 0, nullptr, false, 0, nullptr},
+      {"read 3", 0x3F00, kLast, 3, 0, nullptr, false, 3, "new"},
+      {"close", 0x3E00, kLast, 0, 0, nullptr, false, 0, nullptr},
+  };
+  std::uint16_t last = 0;
+  for (const Step& s : steps) {
+    pc::Regs r;
+    r.ax = s.ax;
+    r.bx = static_cast<std::uint16_t>(s.bx == kLast ? last : s.bx);
+    r.cx = s.cx;
+    r.dx = s.dx;
+    r.ds = kDataSeg;
+    const std::string text = s.text ? s.text : "";
+    if (s.ax >> 8 == 0x3C || s.ax >> 8 == 0x3D) {
+      r.ds = kNameSeg;
+      for (std::size_t i = 0; i <= text.size(); ++i)
+        pc.mem.at(kNameSeg, static_cast<std::uint16_t>(i)) = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+    } else if (s.ax >> 8 == 0x40) {
+      for (std::size_t i = 0; i < text.size(); ++i) pc.mem.at(kDataSeg, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(text[i]);
+    }
+    pc.intr(0x21, r);
+    EXPECT_EQ(r.carry(), s.carry) << s.what;
+    const std::int32_t result = s.ax >> 8 == 0x42 && !r.carry() ? (r.dx << 16 | r.ax) : r.ax;
+    if (s.result >= 0) {
+      EXPECT_EQ(result, s.result) << s.what;
+    }
+    if ((s.ax >> 8 == 0x3C || s.ax >> 8 == 0x3D) && !r.carry()) last = r.ax;
+    if (s.got) {
+      std::string got;
+      for (std::uint16_t i = 0; i < r.ax; ++i) got += static_cast<char>(pc.mem.at(kDataSeg, i));
+      EXPECT_EQ(got, s.got) << s.what;
+    }
+  }
+  EXPECT_EQ(get("data.bin"), "abXYef");
+  EXPECT_EQ(get("new.bin"), "new");
+}
+
+// Fifteen files at once (handles 5..19, as with FILES=20); the sixteenth open or create is refused
+// with error 4 until one is closed, and a refused create leaves no file behind.
+TEST_F(DosFiles, TooManyOpenFiles) {
+  put("a.bin", "a");
+  pc::Pc pc(cfg);
+  std::vector<std::uint16_t> handles;
+  for (int i = 0; i < 15; ++i) {
+    auto h = pc.dos.open("a.bin", pc::OpenMode::Read);
+    ASSERT_TRUE(h.ok()) << i;
+    handles.push_back(h.value);
+  }
+  EXPECT_EQ(handles.front(), 5);
+  EXPECT_EQ(handles.back(), 19);
+  EXPECT_EQ(pc.dos.open("a.bin", pc::OpenMode::Read).error, pc::DosError::TooManyOpenFiles);
+  EXPECT_EQ(pc.dos.create("b.bin").error, pc::DosError::TooManyOpenFiles);
+  EXPECT_FALSE(fs::exists(dir / "b.bin"));
+  ASSERT_EQ(pc.dos.close(handles[3]), pc::DosError::None);
+  const auto again = pc.dos.create("b.bin");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value, handles[3]);  // the lowest free handle
 }
 
 TEST(DosMemory, BlocksComeFromTheConfiguredFreeMemory) {

@@ -1,36 +1,35 @@
-// phonbase on a headless machine in a temporary work folder: whole runs of the program with a
-// key script, or its routines on a started machine, with the screen's text read back.
+// phonbase on a headless machine: whole runs of the program with a key script, or its routines
+// on a started machine, with the screen's text read back.
+//
+// The work folder carries over from one machine to the next: files written before the first
+// machine, or left in the folder of the last one, are in the folder of the next.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/headless.h"
-#include "host/key_script.h"
 #include "host/runner.h"
-#include "host/screenshot.h"
+#include "pc/audio.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "pc/render_text.h"
 #include "phonbase/phonbase.h"
+#include "tests/support/scripted_machine.h"
+#include "tests/support/sound_measure.h"
 
 namespace phonbase_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline Bytes readFile(const std::filesystem::path& p) { return support::readFileBytes(p); }
 
 inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -40,63 +39,66 @@ inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
 struct MachineSetup {
   std::uint32_t memKb = 560;
   pc::Adapter adapter = pc::Adapter::Cga;
+  pc::AudioSink* sound = nullptr;  // receives the board's output
 };
 
 class PhonbaseTest : public ::testing::Test {
  protected:
-  PhonbaseTest() : dir_(makeDir()) {}
+  PhonbaseTest() : first_(std::make_unique<support::ScriptedMachine>("phonbase_test")) {}
   ~PhonbaseTest() override {
     p.reset();
-    if (pc) pc->setHost(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (machine_) machine_->pc.board.setAudioSink(nullptr);
   }
 
-  const std::filesystem::path& dir() const { return dir_; }
-  std::string shot(const std::string& name) const { return "shot:" + (dir_ / name).string(); }
+  // The folder the program works in (the one the next machine starts with).
+  const std::filesystem::path& dir() const { return machine_ ? machine_->dir() : first_->dir(); }
+  // A picture or text dump taken into the work folder of the machine that runs the script.
+  std::string shot(const std::string& name) const { return "shot:" + name; }
 
-  // A new machine on the work folder, its keys from `script`.
+  // A new machine on (a copy of) the work folder, its keys from `script`.
   void machine(const std::string& script, MachineSetup setup = {}) {
     p.reset();
-    pc::PcConfig config;
-    config.workDir = dir_;
-    config.speechDriver = false;
+    pc::PcConfig config = support::ScriptedMachine::quietConfig();
     config.freeMemoryKb = setup.memKb;
     config.adapter = setup.adapter;
-    pc = std::make_unique<pc::Pc>(config);
+    std::vector<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(dir()))
+      if (f.is_regular_file()) files.push_back(f.path().filename().string());
+    auto next = std::make_unique<support::ScriptedMachine>("phonbase_test", config, files, dir());
+    if (machine_) machine_->pc.board.setAudioSink(nullptr);
+    machine_ = std::move(next);
+    first_.reset();
+    pc = &machine_->pc;
+    if (setup.sound) pc->board.setAudioSink(setup.sound);
     keys(script);
   }
 
-  // Keys for what runs next, after any left unread; a read after the last one ends the run.
+  // Keys for what runs next; a read after the last one ends the run. Shots go into the work
+  // folder; "shot:@NAME" runs actions[NAME] between two keys instead of taking a picture.
   void keys(const std::string& script) {
-    pc->keyboard.clearBuffer();
-    auto parsed = host::parseScript(script);
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    // "shot:@NAME" runs actions[NAME] between two keys instead of taking a picture.
+    std::string error;
     auto shots = [this](pc::Pc& machine, const std::string& file) -> std::string {
-      const auto slash = file.rfind('/');
-      const std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
-      if (base.empty() || base[0] != '@') return host::writeShot(machine, file);
-      actions.at(base.substr(1))();
+      if (file.empty() || file[0] != '@') return host::writeShot(machine, (dir() / file).string());
+      actions.at(file.substr(1))();
       return "";
     };
-    host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(parsed.items, shots));
-    pc->setHost(host_.get());
+    ASSERT_TRUE(machine_->keys(script, &error, shots)) << error;
   }
+  std::map<std::string, std::function<void()>> actions;
+  std::string act(const std::string& name) const { return "shot:@" + name; }
 
   // The whole program on a new machine: its exit code (0 when the script ran out while it
   // waited for a key).
   int run(const std::string& script, std::vector<std::string> args = {}, MachineSetup setup = {}) {
     machine(script, setup);
-    try {
-      return host::runOnMachine(*pc, phonbaseMain, args);
-    } catch (const pc::RunEnded& e) {
-      return e.code;
-    }
+    const int code = machine_->run(phonbaseMain, args).code;
+    pc->board.sync();
+    pc->board.setAudioSink(nullptr);
+    return code;
   }
 
-  // The program's state on a new machine, past graphics and memory but before start-up reads
-  // the files; `startUp` then reads them with the keys given.
+  // The program's state on a new machine, past graphics and memory; with `readFiles` start-up
+  // then reads the basis files.
   void started(const std::string& script = "", bool readFiles = true) {
     machine(script);
     p = std::make_unique<phonbase::Phonbase>(*pc);
@@ -114,37 +116,23 @@ class PhonbaseTest : public ::testing::Test {
     }
   }
 
-  std::map<std::string, std::function<void()>> actions;
-  std::string act(const std::string& name) const { return "shot:@" + name; }
-
   // Columns `column`.. of a screen line (1-based, `count` of them), counted in characters.
   static std::string cells(const std::string& utf8Line, int column, int count) {
     return pc::cp866ToUtf8(pc::utf8ToCp866(utf8Line).substr(static_cast<std::size_t>(column - 1),
                                                              static_cast<std::size_t>(count)));
   }
-
   std::vector<std::string> screen() const { return pc::screenLines(pc->video); }
-
-  static std::string textFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> shotLines(const std::string& name) const {
+    std::ifstream in(dir() / name);
+    return pc::splitLines({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
   }
-  std::vector<std::string> shotLines(const std::string& name) const { return pc::splitLines(textFile(dir_ / name)); }
 
  private:
-  static std::filesystem::path makeDir() {
-    static int counter = 0;
-    auto d = std::filesystem::temp_directory_path() /
-             ("phonbase_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(d);
-    return d;
-  }
-
-  std::filesystem::path dir_;
+  std::unique_ptr<support::ScriptedMachine> first_;    // the folder before the first machine
+  std::unique_ptr<support::ScriptedMachine> machine_;
 
  protected:
-  std::unique_ptr<pc::Pc> pc;
-  std::unique_ptr<host::HeadlessHost> host_;
+  pc::Pc* pc = nullptr;
   std::unique_ptr<phonbase::Phonbase> p;
 };
 

@@ -16,9 +16,10 @@ std::string fileModeKeys(bool write, int file) {
   return keys + "Enter ";
 }
 
+// The default basis of the build: what is read at start-up is written back unchanged.
 TEST_F(PhonbaseTest, FileModeWritesTheSeedsBackByteForByte) {
-  const TestBasis seeds(7);
-  seeds.writeTo(dir());
+  const std::filesystem::path seeds = DEFAULT_DATA_DIR;
+  for (const char* name : kFiles) std::filesystem::copy_file(seeds / name, dir() / name);
   // Once start-up has read them, the files go: what is found afterwards was written anew.
   actions["wipe"] = [&] {
     for (const char* name : kFiles) std::filesystem::remove(dir() / name);
@@ -27,9 +28,10 @@ TEST_F(PhonbaseTest, FileModeWritesTheSeedsBackByteForByte) {
   const std::string script = act("wipe") + " Down Down Enter " + fileModeKeys(true, 1) + "Enter " +
                              fileModeKeys(true, 2) + "Enter " + fileModeKeys(true, 3) + "Esc";
   ASSERT_EQ(run(script), 0);
-  EXPECT_EQ(readFile(dir() / "phonema.c7"), seeds.names);
-  EXPECT_EQ(readFile(dir() / "BASREZ.C7"), seeds.basis);
-  EXPECT_EQ(readFile(dir() / "phonlen.c7"), seeds.lengths);
+  for (const char* name : kFiles) {
+    ASSERT_TRUE(std::filesystem::exists(dir() / name)) << name;
+    EXPECT_EQ(readFile(dir() / name), readFile(seeds / name)) << name;
+  }
 }
 
 TEST_F(PhonbaseTest, FileModeReadsEachFileAndShowsTheChosenWord) {
@@ -72,6 +74,24 @@ TEST_F(PhonbaseTest, EscInEitherFileMenuDoesNothing) {
   const auto menu = shotLines("menu.txt");
   EXPECT_EQ(cells(menu.at(6), 11, 2), "→ ");
   EXPECT_EQ(cells(menu.at(0), 20, 40), std::string(40, ' ')) << "the word shown is gone with the screen";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace phonbase_test;
+
+// Leaving a mode keeps the description: entering it again shows the same picture.
+TEST_F(PhonbaseTest, TheDescriptionOutlivesItsMode) {
+  const std::filesystem::path seeds = DEFAULT_DATA_DIR;
+  for (const char* name : kFiles) std::filesystem::copy_file(seeds / name, dir() / name);
+  ASSERT_EQ(run("Down Enter F6 'АОУ' Enter Right " + shot("first.txt") + " Esc Enter " + shot("again.txt") + " Esc Esc"), 0);
+  const auto first = shotLines("first.txt");
+  const auto again = shotLines("again.txt");
+  EXPECT_EQ(cells(first.at(21), 1, 15), "А      О      У");
+  for (std::size_t row = 21; row < 24; ++row) EXPECT_EQ(again.at(row), first.at(row)) << row;
+  EXPECT_EQ(cells(again.at(24), 47, 3), "  0") << "the cursor starts at entry 0 again";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "pc/render_text.h"
 #include "dictedit/dictedit.h"
 #include "phonbase/phonbase.h"
+#include "scorepad/scorepad.h"
 #include "wavelab/param_table.h"
 #include "wavelab/wavelab.h"
 
@@ -70,6 +71,7 @@ class FailedWrite {
     auto parsed = host::parseScript(script);
     ASSERT_EQ(parsed.error, "");
     host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(parsed.items, [this](pc::Pc& m, const std::string&) {
+      for (const std::string& line : pc::screenLines(m.video)) screenLines.push_back(line);
       statusLines.push_back(pc::screenLines(m.video).front());
       return std::string();
     }));
@@ -85,7 +87,8 @@ class FailedWrite {
   }
 
   std::unique_ptr<pc::Pc> pc;
-  std::vector<std::string> statusLines;
+  std::vector<std::string> statusLines;  // row 1 at each shot
+  std::vector<std::string> screenLines;  // every row at each shot
 
  private:
   static inline int counter_ = 0;
@@ -172,6 +175,37 @@ TEST(FailedWrite, PhonbaseBasisFiles) {
   }
 }
 
+// The phoneme editor's other two files: a stretch of the signal from pointer 1 to the cursor
+// (Ctrl+F3 in the signal editor, 40 bytes) and the description (Ctrl+F3 in the description
+// editor: all pauses, 5 bytes).
+TEST(FailedWrite, PhonbaseSignalAndDescription) {
+  struct Written {
+    const char* name;
+    const char* keys;
+    std::uint64_t size;
+  };
+  const Written files[] = {{"sig.raw", "Enter Ins Right Right Ctrl+F3 'sig.raw' Enter y shot:status Space Esc", 40},
+                           {"desc.pc7", "Down Enter Ctrl+F3 'desc' Enter shot:status Space Esc", 5}};
+  for (const Written& file : files) {
+    for (const Failure& f : kFailures) {
+      for (const auto& old : kOldFiles) {
+        SCOPED_TRACE(std::string(file.name) + ", " + f.name + (old ? ", over an old file" : ", new file"));
+        FailedWrite t(f, file.size, old, file.name);
+        // No basis files in the folder: three " Файл не открыт" at start, a key each.
+        t.keys(std::string("Space Space Space ") + file.keys + " Esc");
+        try {
+          phonbaseMain(*t.pc, {});
+        } catch (const pc::RunEnded&) {
+          ADD_FAILURE() << "the editor did not end";
+        }
+        EXPECT_EQ(t.file(), old);
+        EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
+            << (t.statusLines.empty() ? "" : t.statusLines.back());
+      }
+    }
+  }
+}
+
 // The dictionary editor's two files: a description written from element N (Ctrl+F5) and the
 // dictionary (Ctrl+F3), each of one element read from a description (F5, F6).
 TEST(FailedWrite, DicteditDescriptionAndDictionary) {
@@ -199,6 +233,27 @@ TEST(FailedWrite, DicteditDescriptionAndDictionary) {
         EXPECT_TRUE(contains(t.statusLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"))
             << (t.statusLines.empty() ? "" : t.statusLines.front());
       }
+    }
+  }
+}
+
+// The music editor's piece file (F8), of a piece of four notes read first (F7).
+TEST(FailedWrite, ScorepadPiece) {
+  const std::string piece = {1, 0, 30, 0, 22, 0, 1, 0, 30, 0, 34, 0, 21, 0, 50, 0, 22, 0, 41, 0, 60, 0, 10, 0};
+  std::ifstream gitFile(fs::path(DEFAULT_DATA_DIR) / "git", std::ios::binary);
+  const std::string git{std::istreambuf_iterator<char>(gitFile), {}};
+  for (const Failure& f : kFailures) {
+    for (const auto& old : kOldFiles) {
+      SCOPED_TRACE(std::string(f.name) + (old ? ", over an old file" : ", new file"));
+      FailedWrite t(f, piece.size(), old, "out.not", {{"git", git}, {"four.not", piece}});
+      t.keys("F7 'four.not' Enter F8 'out.not' Enter wait:1 shot:screen Alt+1");
+      try {
+        scorepadMain(*t.pc, {});
+      } catch (const pc::RunEnded&) {
+        ADD_FAILURE() << "the editor did not end";
+      }
+      EXPECT_EQ(t.file(), old);
+      EXPECT_TRUE(contains(t.screenLines, f.limit(1) ? " Ошибка записи" : " Файл не открыт"));
     }
   }
 }

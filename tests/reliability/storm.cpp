@@ -32,6 +32,25 @@ host::ScriptItem keyItem(pc::Key k) {
   return item;
 }
 
+// The headless front end, until the storm's time is up; then the first look at the keyboard
+// ends the run: the program is still answering keys.
+class StormHost : public pc::Host {
+ public:
+  static constexpr int kAnswered = 1000;  // no program's exit code
+  StormHost(host::KeyScript keys, pc::Nanos end) : inner_(std::move(keys)), end_(end) {}
+  void timeAdvanced(pc::Pc& pc) override { inner_.timeAdvanced(pc); }
+  void keyboardPolled(pc::Pc& pc) override {
+    if (pc.now() >= end_) pc.endRun(kAnswered, "the storm's time is up and the program answers");
+    inner_.keyboardPolled(pc);
+  }
+  void keyboardEmpty(pc::Pc& pc) override { inner_.keyboardEmpty(pc); }
+  const host::KeyScript& script() const { return inner_.script(); }
+
+ private:
+  host::HeadlessHost inner_;
+  pc::Nanos end_;
+};
+
 }  // namespace
 
 std::vector<pc::Key> keyVocabulary() {
@@ -88,22 +107,22 @@ StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDi
     pc::PcConfig config;
     config.workDir = workDir;
     config.speechDriver = speechDriver;
-    config.maxVirtualTime = left;
+    config.maxVirtualTime = left + kAnsweringGraceNs;
     auto machine = std::make_unique<pc::Pc>(config);
-    host::HeadlessHost front{host::KeyScript(keys, {})};
+    StormHost front(host::KeyScript(keys, {}), left);
     machine->setHost(&front);
     try {
       result.exitCodes.push_back(host::runOnMachine(*machine, main, {}));
     } catch (const pc::RunEnded& e) {
-      if (e.code == 124) {
+      if (e.code == StormHost::kAnswered || e.code == 124) {
         result.outOfTime = true;
-        result.quietNs = machine->now() - front.script().spentSince();
-        result.lastScreen = pc::screenText(machine->video);
-        if (const char* shot = std::getenv("STORM_SHOT")) host::writeShot(*machine, shot);
+        result.answering = e.code == StormHost::kAnswered;
       } else {
         result.exitCodes.push_back(e.code);
       }
     }
+    result.lastScreen = pc::screenText(machine->video);
+    if (const char* shot = std::getenv("STORM_SHOT")) host::writeShot(*machine, shot);
     machine->setHost(nullptr);
     left -= machine->now();
     const std::size_t done = front.script().done();

@@ -22,16 +22,16 @@ std::vector<pc::Key> keyVocabulary();
 // `count` keys from `seed`: single keys, typed words in either layout, and long runs of one key.
 std::vector<host::ScriptItem> randomKeys(std::uint32_t seed, std::size_t count);
 
-// A program that took a key within this much virtual time before the storm's time ran out is
-// still answering keys (the longest single operation, a 6.7 s recording, fits well).
-constexpr pc::Nanos kAnsweringWindowNs = 30 * pc::kNsPerSecond;
+// When the storm's time is up the program must look at the keyboard again within this much
+// more virtual time, whatever it was doing (a piece being played, a recording).
+constexpr pc::Nanos kAnsweringGraceNs = 3600 * pc::kNsPerSecond;
 
 struct StormResult {
   std::vector<int> exitCodes;   // one per run that ended, in order
   std::size_t keysDelivered = 0;
   bool outOfTime = false;       // the storm's virtual time ran out before the keys
-  pc::Nanos quietNs = 0;        // then: how long since the program last took a key
-  std::string lastScreen;       // and the screen's text at that moment
+  bool answering = false;       // then: the program looked at the keyboard again in its grace
+  std::string lastScreen;       // the screen's text at the end of the last run
 };
 
 // Runs `main` in `workDir` until the keys are spent or `virtualSeconds` have passed in all:

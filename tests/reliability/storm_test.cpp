@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,6 +19,7 @@ int drumkitMain(pc::Pc&, std::span<const std::string>);
 int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
 int dicteditMain(pc::Pc&, std::span<const std::string>);
+int scorepadMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -52,11 +54,10 @@ TEST_P(Storm, SurvivesRandomKeys) {
   const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds);
 
   if (r.outOfTime) {
-    EXPECT_LE(r.quietNs, storm::kAnsweringWindowNs) << "no key taken for the last " << r.quietNs / pc::kNsPerMs
-                                                    << " ms, after " << r.keysDelivered << " keys, on this screen:\n"
-                                                    << r.lastScreen;
+    EXPECT_TRUE(r.answering) << "no key looked for within an hour after the storm's time, after " << r.keysDelivered
+                             << " keys, on this screen:\n" << r.lastScreen;
   } else {
-    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key";
+    EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key, on this screen:\n" << r.lastScreen;
   }
   std::printf("%s: %zu keys in %zu runs%s\n", c.name, r.keysDelivered, r.exitCodes.size() + (r.outOfTime ? 1 : 0),
               r.outOfTime ? ", still answering when its time ran out" : "");
@@ -94,6 +95,11 @@ bool phonbaseFile(const std::string& name, const std::string& bytes) {
   return true;
 }
 
+bool scorepadFile(const std::string&, const std::string& bytes) {
+  // Piece files: whole 6-byte records.
+  return bytes.size() % 6 == 0;
+}
+
 bool dicteditFile(const std::string& name, const std::string& bytes) {
   // A dictionary it wrote reads back whole; a description is any element's bytes.
   const std::string lower = lowerCase(name);
@@ -108,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
                       StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
-                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile}),
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile},
+                      StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

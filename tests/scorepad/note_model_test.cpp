@@ -46,6 +46,13 @@ TEST(NoteArray, SearchesFindSoundingNotesWithinTheirLimits) {
   for (int i = 1; i <= 100; ++i) insertNote(b, {static_cast<std::int16_t>(i), static_cast<std::int16_t>(i + 1), 1, 0});
   EXPECT_EQ(findNoteAt(b, 50, 9), 0);
   EXPECT_EQ(findNoteAt(b, 5, 9), 1);
+
+  // findNoteAt tests at most 80 notes from the first sounding one.
+  for (int place : {80, 81}) {
+    NoteArray c;
+    for (int i = 1; i <= 100; ++i) insertNote(c, {0, 50, static_cast<std::uint8_t>(i == place ? 2 : 1), 0});
+    EXPECT_EQ(findNoteAt(c, 10, 2), place == 80 ? 80 : 0) << place;
+  }
 }
 
 TEST(NoteArray, AFullArrayKeepsEverySearchInside) {

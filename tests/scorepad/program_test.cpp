@@ -99,6 +99,8 @@ TEST(ScorepadScreen, CrosshairCrossesUnlitAndPitchNameFollowsLeftAndRight) {
     EXPECT_FALSE(w.lit(x, y));
     checked = true;
   });
+  // The spinner turns every 100 ms: "|", "/", "-" by 250 ms.
+  w.machine.pc.machine.schedule(250 * pc::kNsPerMs, [&] { EXPECT_EQ(w.textAt(79, 3, 1), "-"); });
   bool restored = false;
   w.passes([&] {
     if (!restored) restored = w.roll() == before;
@@ -199,6 +201,28 @@ TEST(ScorepadMessages, AtTheirPlaces) {
   EXPECT_EQ(r.textAt(57, 7, 22), "Нет места для нот     ");
 }
 
+TEST(ScorepadMessages, TheListingAndTheRepeatQuestion) {
+  ScorepadMachine m;
+  startUp(m.s);
+  m.s.edit.notes = piece({{3, 8, 5}, {10, 400, 60}});
+  m.keys("Esc wait:1");
+  m.passes();
+  // From (1,2) of the window (screen column 55): index, start, end, pitch.
+  EXPECT_EQ(m.textAt(55, 2, 7), "1 3 8 5");  // over the title, which shows on behind it
+  EXPECT_EQ(m.textAt(55, 3, 11), "2 10 400 60");
+  // F9 asks until it gets 0..8: "9", a letter and a two-byte key ask again, "0" cancels.
+  ScorepadMachine r;
+  startUp(r.s);
+  r.s.edit.notes = piece({{40, 60, 34}});
+  r.keys("Ins F9 9 q F1 0 wait:1");
+  r.passes();
+  EXPECT_EQ(r.textAt(57, 10, 13), "Сколько раз? ");
+  EXPECT_EQ(r.s.edit.notes.count, 1);
+  r.keys("F9 3");
+  r.passes();
+  EXPECT_EQ(notesOf(r.s.edit.notes), (std::vector<N>{{40, 60, 34}, {60, 80, 34}, {80, 100, 34}, {100, 120, 34}}));
+}
+
 TEST(ScorepadParameters, PromptsAndTheTempoFactor) {
   ScorepadMachine m;
   startUp(m.s);
@@ -238,18 +262,29 @@ TEST(ScorepadFiles, SaveAndLoadThroughThePrompts) {
   ScorepadMachine m;
   startUp(m.s);
   m.s.edit.notes = piece({{3, 8, 5}, {10, 40, 6}});
-  m.keys("F8 'song.not' Enter F8 '' Enter");
+  m.keys("F8 'song.not' Enter wait:1");
+  m.passes();
+  EXPECT_EQ(m.textAt(57, 8, 19), "Записать в song.not");
+  m.keys("F8 '' Enter");
   m.passes();
   const auto bytes = support::readFileBytes(m.machine.dir() / "song.not");
   EXPECT_EQ(bytes, pieceFileBytes(m.s.edit.notes));
   // Loading keeps the block indices, scroll and mark.
   m.s.edit.block = {true, 1, 2, 2};
   m.s.edit.notes = piece({});
-  m.keys("A 'SONG.NOT' Enter");
+  m.keys("A 'SONG.NOT' Enter wait:1");
   m.passes();
+  EXPECT_EQ(m.textAt(57, 8, 19), "Имя файла: SONG.NOT");
   EXPECT_EQ(notesOf(m.s.edit.notes), (std::vector<N>{{3, 8, 5}, {10, 40, 6}}));
   EXPECT_TRUE(m.s.edit.block.defined);
   EXPECT_EQ(m.s.edit.block.last, 2);
+  // An empty piece saves as an empty file.
+  ScorepadMachine e;
+  startUp(e.s);
+  e.keys("F8 'empty.not' Enter");
+  e.passes();
+  ASSERT_TRUE(std::filesystem::exists(e.machine.dir() / "empty.not"));
+  EXPECT_EQ(std::filesystem::file_size(e.machine.dir() / "empty.not"), 0u);
   // An empty name loads nothing; a missing file says so and keeps the piece.
   m.keys("F7 '' Enter F7 'none.not' Enter wait:1");
   m.passes();

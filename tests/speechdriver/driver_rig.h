@@ -16,7 +16,7 @@
 
 #include "common/speech/assembly.h"
 #include "speechdriver/speech_driver.h"
-#include "tests/common_board/board_rig.h"
+#include "tests/support/board_rig.h"
 
 namespace drivertest {
 
@@ -86,12 +86,12 @@ struct DriverRig {
   }
 
   std::filesystem::path dir;
-  boardtest::BoardRig rig;
+  support::BoardRig rig;
   speechdriver::SpeechDriver driver;
 };
 
 // The data of the slot blocks written from trace index `from` on, silent blocks at the end cut.
-inline std::vector<std::array<int, 8>> soundingBlocks(const boardtest::BoardRig& rig, std::size_t from) {
+inline std::vector<std::array<int, 8>> soundingBlocks(const support::BoardRig& rig, std::size_t from) {
   std::vector<std::array<int, 8>> out;
   for (const auto& b : rig.slotBlocks(from)) {
     std::array<int, 8> v{};

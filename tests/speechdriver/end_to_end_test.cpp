@@ -29,17 +29,23 @@ struct ProgramRun {
   int rateHz = 0;
 };
 
-ProgramRun speakDictionary(const std::filesystem::path& dir, const std::string& options, const std::string& args) {
-  const auto wav = dir / "out.wav";
+// Runs a built program headless in `dir`, recording the board into `wavName`.
+ProgramRun runHeadless(const std::filesystem::path& dir, const std::string& program, const std::string& options,
+                       const std::string& args, const std::string& wavName = "out.wav") {
+  const auto wav = dir / wavName;
   std::filesystem::remove(wav);
-  const std::string command = "cd '" + dir.string() + "' && '" + std::string(BIN_DIR) +
-                              "/speak_dictionary' --headless --max-seconds 60 --audio-out out.wav " + options + " " +
-                              args + " 2>/dev/null";
+  const std::string command = "cd '" + dir.string() + "' && '" + std::string(BIN_DIR) + "/" + program +
+                              "' --headless --max-seconds 60 --audio-out " + wavName + " " + options + " " + args +
+                              " 2>/dev/null";
   ProgramRun r;
   const int status = std::system(command.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.sound = support::readWavMono(wav, &r.rateHz);
   return r;
+}
+
+ProgramRun speakDictionary(const std::filesystem::path& dir, const std::string& options, const std::string& args) {
+  return runHeadless(dir, "speak_dictionary", options, args);
 }
 
 // First and last sample louder than `level`.
@@ -121,6 +127,41 @@ TEST_F(EndToEnd, TheFoldersBasisComesFirst) {
   EXPECT_GT(first, last) << "an all-zero basis speaks silence";
   // Both phrases were spoken all the same: 2 x about 0.68 s of virtual time.
   EXPECT_GT(static_cast<double>(r.sound.size()) / r.rateHz, 1.3);
+}
+
+// The phrase's road: phonbase turns typed Russian into a description, saves it as a .PC7 and
+// plays it (its first F10 after start); a dictionary made of that file is spoken by the driver
+// (its first phrase after start). Same description, same basis, same fresh run state: the same
+// samples reach the board, so the two recordings match.
+TEST_F(EndToEnd, PhonbasesDescriptionSoundsTheSameFromTheDriver) {
+  for (const char* f : {"phonema.c7", "phonlen.c7", "BASREZ.C7"})
+    std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / f, dir / f);
+  const ProgramRun phonbase =
+      runHeadless(dir, "phonbase", "--keys \"Down Enter Ctrl+F6 'ма/ма' Enter Ctrl+F3 'demo' Enter F10 wait:3000 Esc Esc\"",
+                  "", "phonbase.wav");
+  ASSERT_EQ(phonbase.code, 0);
+  const auto pc7 = support::readFileBytes(dir / "demo.pc7");
+  ASSERT_GE(pc7.size(), 5u);
+  const std::vector<std::span<const std::uint8_t>> elements = {pc7};
+  writeFile(dir / "demo.c7", *speech::writeDictionary(elements));
+  std::filesystem::remove(dir / "BASREZ.C7");  // the driver takes the same basis from beside the programs
+
+  const ProgramRun driver = speakDictionary(dir, "", "demo.c7 0");
+  ASSERT_EQ(driver.code, 0);
+  const auto [pFirst, pLast] = soundingStretch(phonbase.sound);
+  const auto [dFirst, dLast] = soundingStretch(driver.sound);
+  ASSERT_LT(pFirst, pLast);
+  ASSERT_LT(dFirst, dLast);
+  EXPECT_NEAR(static_cast<double>(dLast - dFirst), static_cast<double>(pLast - pFirst), 0.002 * driver.rateHz);
+  // Sample by sample from the onsets: the difference is a small part of the sound.
+  const std::size_t n = std::min(pLast - pFirst, dLast - dFirst);
+  double diff = 0, level = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d = driver.sound[dFirst + i] - phonbase.sound[pFirst + i];
+    diff += d * d;
+    level += static_cast<double>(phonbase.sound[pFirst + i]) * phonbase.sound[pFirst + i];
+  }
+  EXPECT_LT(diff, 0.01 * level);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const Bytes kPhrase = description(104, {{kVowel, attr(3)},
 // phonbase's F10 on the same description and basis, twice: assembleSpeech in a work buffer
 // from 512, then its PlayBuffer at 125.
 std::vector<std::vector<std::array<int, 8>>> phonbasePlays(const Bytes& image, int times) {
-  boardtest::BoardRig rig;
+  support::BoardRig rig;
   const std::uint16_t seg = rig.allocate(0x10000 - 16);
   const pc::SegmentView work(rig.pc.mem, seg);
   const auto basis = testBasis();

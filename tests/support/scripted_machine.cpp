@@ -46,12 +46,12 @@ ScriptedMachine::~ScriptedMachine() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-bool ScriptedMachine::keys(const std::string& script, std::string* error) {
+bool ScriptedMachine::keys(const std::string& script, std::string* error, host::ShotWriter shots) {
   pc.keyboard.clearBuffer();
   auto parsed = host::parseScript(script);
   if (error) *error = parsed.error;
   if (!parsed.error.empty()) return false;
-  host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(std::move(parsed.items), host::writeShot));
+  host_ = std::make_unique<host::HeadlessHost>(host::KeyScript(std::move(parsed.items), std::move(shots)));
   pc.setHost(host_.get());
   return true;
 }

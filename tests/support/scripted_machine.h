@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/key_script.h"
+#include "host/screenshot.h"
 #include "pc/pc.h"
 
 namespace support {
@@ -31,8 +33,9 @@ class ScriptedMachine {
   static pc::PcConfig quietConfig();
 
   // Keys for what runs next; keys still in the BIOS buffer are dropped. False (with the parser's
-  // message in `error`) when the script does not parse.
-  bool keys(const std::string& script, std::string* error = nullptr);
+  // message in `error`) when the script does not parse. `shots` takes the script's `shot:` items
+  // (a test may act between two keys there instead of writing a picture).
+  bool keys(const std::string& script, std::string* error = nullptr, host::ShotWriter shots = host::writeShot);
 
   // A whole program as the launcher starts it (host::runOnMachine).
   struct Outcome {

@@ -73,6 +73,28 @@ double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t la
   return (crossings - 1) * rateHz / (lastAt - firstAt);
 }
 
+double steadyToneHz(const std::vector<float>& x, int rate, double& seconds) {
+  std::vector<double> crossings;
+  for (std::size_t i = 1; i < x.size(); ++i)
+    if (x[i - 1] < 0 && x[i] >= 0 && std::abs(x[i] - x[i - 1]) > 0.02)
+      crossings.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+  if (crossings.size() < 3) return 0;
+  const std::size_t skip = crossings.size() / 20;
+  const double first = crossings[skip], last = crossings[crossings.size() - 1 - skip];
+  seconds = (last - first) / rate;
+  return static_cast<double>(crossings.size() - 1 - 2 * skip) / seconds;
+}
+
+double amplitudeAt(const std::vector<float>& x, int rateHz, double hz) {
+  double re = 0, im = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double a = 2 * std::numbers::pi * hz * static_cast<double>(i) / rateHz;
+    re += x[i] * std::cos(a);
+    im += x[i] * std::sin(a);
+  }
+  return 2 * std::hypot(re, im) / static_cast<double>(x.size());
+}
+
 std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, std::size_t n) {
   std::vector<std::complex<double>> a(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -158,6 +180,21 @@ std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amp
   for (std::size_t i = 0; i < s.size(); ++i)
     s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i / c) / rateHz));
   return s;
+}
+
+PlaybackTail playbackTail(const std::vector<float>& x, int rateHz) {
+  const auto lastAtLeast = [&](float level) {
+    for (std::size_t i = x.size(); i-- > 0;)
+      if (std::fabs(x[i]) >= level) return static_cast<double>(i);
+    return -1.0;
+  };
+  PlaybackTail t;
+  const double loud = lastAtLeast(0.01f), audible = lastAtLeast(0.001f);
+  if (loud < 0) return t;
+  t.lastSoundS = loud / rateHz;
+  t.fallS = (audible - loud) / rateHz;
+  t.silentForS = (static_cast<double>(x.size()) - audible) / rateHz;
+  return t;
 }
 
 }  // namespace support

@@ -36,6 +36,14 @@ double autocorrelationPeriod(const std::vector<float>& x, std::size_t from, std:
 // `rateHz`; 0 with fewer than two crossings.
 double crossingHz(const std::vector<float>& x, std::size_t first, std::size_t last, double rateHz = pc::kHostRateHz);
 
+// Frequency of a steady tone from the rising zero crossings with a step of more than 0.02 (noise
+// near zero does not count), the first and last twentieth of them (onset and end) left out;
+// `seconds` gets the time they span. 0 with fewer than three crossings.
+double steadyToneHz(const std::vector<float>& x, int rateHz, double& seconds);
+
+// Amplitude (peak) of the component at `hz`: a single-bin DFT over the whole stretch.
+double amplitudeAt(const std::vector<float>& x, int rateHz, double hz);
+
 // Magnitude spectrum in dB relative to the strongest bin, of `n` (a power of two) samples from
 // `first`, under a 4-term Blackman-Harris window (side lobes at -92 dB). n / 2 bins.
 std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, std::size_t n);
@@ -53,6 +61,18 @@ std::vector<double> onsetsSeconds(const std::vector<float>& x, int rateHz);
 double rms(const std::vector<float>& x, std::size_t first, std::size_t last);
 // Largest change from one sample to the next: a tone has big ones, a decaying DC level none.
 double maxStep(const std::vector<float>& x, std::size_t first, std::size_t last);
+
+// How a recorded playback ends, as the ear judges it: where the sound last reached -40 dBFS, how
+// long it took from there to fall below -60 dBFS for good, and how much recording follows. A
+// sound that ends in silence falls within a few tens of milliseconds (its own quiet end and the
+// board's fade); one that lingers (a block repeated as a tone, a level left in the DC-blocking
+// stage) takes far longer or never does.
+struct PlaybackTail {
+  double lastSoundS = -1;  // the last sample at -40 dBFS or more, in seconds (-1: none)
+  double fallS = 0;        // from there to the last sample at -60 dBFS or more
+  double silentForS = 0;   // the recording after that
+};
+PlaybackTail playbackTail(const std::vector<float>& x, int rateHz);
 
 // `seconds` of a sine of `hz` at `rateHz` with peak `amplitude`, `channels` interleaved copies.
 std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amplitude = 0.5, int channels = 1);

@@ -27,20 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frequency from the rising zero crossings of the stretch where the signal is present.
-double toneFrequency(const std::vector<float>& x, int rate, double& seconds) {
-  std::vector<double> crossings;
-  for (std::size_t i = 1; i < x.size(); ++i)
-    if (x[i - 1] < 0 && x[i] >= 0 && std::abs(x[i] - x[i - 1]) > 0.02)
-      crossings.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
-  if (crossings.size() < 3) return 0;
-  // Drop the onset and the end of the stretch.
-  const std::size_t skip = crossings.size() / 20;
-  const double first = crossings[skip], last = crossings[crossings.size() - 1 - skip];
-  seconds = (last - first) / rate;
-  return static_cast<double>(crossings.size() - 1 - 2 * skip) / seconds;
-}
-
 int runWavelab(const fs::path& dir, const std::string& script, pc::AudioSource* in, pc::AudioSink* out) {
   pc::PcConfig config;
   config.workDir = dir;
@@ -102,7 +88,7 @@ TEST(WavelabScenario, CapturedToneSavedReadBackAndPlayedComesOutAt1024Hz) {
   const auto played = support::readWavMono(dir / "out.wav", &rate);
   ASSERT_EQ(rate, 48000);
   double seconds = 0;
-  const double hz = toneFrequency(played, rate, seconds);
+  const double hz = support::steadyToneHz(played, rate, seconds);
   EXPECT_NEAR(hz, 1024.0, 1024.0 * 0.005);
   std::printf("played tone: %.2f Hz over %.3f s\n", hz, seconds);
   EXPECT_GT(seconds, 0.9);  // 10,256 samples at 10,000 per second, less the ends

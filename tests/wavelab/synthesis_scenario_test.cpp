@@ -11,20 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sound_measure.h"
 #include "tests/support/wav_files.h"
 
 namespace {
-
-// Amplitude of the component at `hz` (a single-bin DFT).
-double amplitudeAt(const std::vector<float>& s, int rateHz, double hz) {
-  double re = 0, im = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const double a = 2 * std::numbers::pi * hz * static_cast<double>(i) / rateHz;
-    re += s[i] * std::cos(a);
-    im += s[i] * std::sin(a);
-  }
-  return 2 * std::hypot(re, im) / static_cast<double>(s.size());
-}
 
 TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
   const auto dir = std::filesystem::temp_directory_path() / ("wavelab_road_" + std::to_string(::getpid()));
@@ -58,16 +48,16 @@ TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
   const double f0 = 655 * 10000.0 / 65536;
   double peakHz = 0, peak = 0;
   for (double hz = 60; hz <= 140; hz += 0.25) {
-    const double a = amplitudeAt(middle, rate, hz);
+    const double a = support::amplitudeAt(middle, rate, hz);
     if (a > peak) peak = a, peakHz = hz;
   }
   EXPECT_NEAR(peakHz, f0, 0.5);
-  const double first = amplitudeAt(middle, rate, f0);
-  const double second = amplitudeAt(middle, rate, 2 * f0);
+  const double first = support::amplitudeAt(middle, rate, f0);
+  const double second = support::amplitudeAt(middle, rate, 2 * f0);
   EXPECT_GT(first, 0.2);  // clearly audible
   EXPECT_NEAR(second / first, 0.5, 0.05);  // levels 20 and 10
-  EXPECT_LT(amplitudeAt(middle, rate, 3 * f0), 0.05 * first);  // no third harmonic was drawn
-  EXPECT_LT(amplitudeAt(middle, rate, 983 * 10000.0 / 65536), 0.05 * first);  // row 2 (150 Hz) is not played
+  EXPECT_LT(support::amplitudeAt(middle, rate, 3 * f0), 0.05 * first);  // no third harmonic was drawn
+  EXPECT_LT(support::amplitudeAt(middle, rate, 983 * 10000.0 / 65536), 0.05 * first);  // row 2 (150 Hz) is not played
 
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -119,7 +119,11 @@ TEST_F(SignalScenario, VoiceCapturedCutIntoTheBasisAndSaved) {
 TEST_F(SignalScenario, HalfRatesWithSlashE) {
   TestBasis(5).writeTo(dir());
   // Capture at period 31 (5,040 samples a second: 50.4 samples a period), play at 250 (5,000).
-  ASSERT_EQ(runWithSound("Enter F6 x wait:100 x '*' '2' Enter Ins '*' '12' Enter Ins F4 wait:2000 Esc Esc", {"/e"}), 0);
+  ASSERT_EQ(runWithSound("Enter F6 x wait:100 x Ins '*' '30' Enter Ctrl+F3 'voice.raw' Enter y "
+                         "F2 '1' Enter '*' '2' Enter Ins '*' '12' Enter Ins F4 wait:2000 Esc Esc",
+                         {"/e"}),
+            0);
+  EXPECT_NEAR(1 / cyclesPerSample(readFile(dir() / "voice.raw")), 50.4, 0.1);
   EXPECT_NEAR(playedHz(played), 99.2, 99.2 * 0.01);
 }
 

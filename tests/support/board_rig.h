@@ -9,7 +9,7 @@
 
 #include "pc/pc.h"
 
-namespace boardtest {
+namespace support {
 
 struct BusAccess {
   pc::Nanos t;
@@ -81,4 +81,4 @@ class BoardRig {
 // Linear address of seg:off.
 constexpr std::uint32_t lin(std::uint16_t seg, std::uint16_t off) { return pc::FarPtr{seg, off}.linear(); }
 
-}  // namespace boardtest
+}  // namespace support

@@ -349,3 +349,25 @@ TEST_F(SignalEditorTest, BackFromTheBasisTableWithTheNewPhonemesName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid shows on both screens: colour 1 on the two-colour one (14 would mask to 0), 14 on EGA.
+TEST_F(PhonbaseTest, GridShowsOnBothAdapters) {
+  for (const auto& [adapter, colour] : {std::pair{pc::Adapter::Cga, 1}, std::pair{pc::Adapter::Ega, 14}}) {
+    TestBasis(5).writeTo(dir());
+    machine("", {560, adapter});
+    p = std::make_unique<phonbase::Phonbase>(*pc);
+    phonbase::startGraphics(*p);
+    ASSERT_TRUE(phonbase::allocateWorkBuffer(*p));
+    phonbase::startUp(*p, {});
+    keys("x");
+    until([&] { phonbase::signalEditor(*p); });
+    EXPECT_EQ(p->graph.getPixel(11, 20), colour);   // row 1 of the grid, point 1
+    EXPECT_EQ(p->graph.getPixel(52, 6), colour);    // column 1, point 1
+    EXPECT_EQ(p->graph.getPixel(12, 20), 0);
+    EXPECT_EQ(p->graph.getPixel(200, 96), p->graph.getMaxColor()) << "the base line";
+  }
+}
+
+}  // namespace

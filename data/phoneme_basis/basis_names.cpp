@@ -1,6 +1,8 @@
 #include "data/phoneme_basis/basis_names.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "common/speech/names.h"
 #include "pc/cp866.h"
@@ -53,25 +55,73 @@ std::string transitionName(char first, char second) {
   return both[alone.size()];
 }
 
-std::string typedLine(std::string_view corpusText) {
+namespace {
+
+bool isCp866Letter(std::uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1); }
+bool isCp866Vowel(std::uint8_t c) {
+  static const std::string vowels = "аеёиоуыэюяАЕЁИОУЫЭЮЯ"_cp866.str();
+  return vowels.find(static_cast<char>(c)) != std::string::npos;
+}
+char lower(std::uint8_t c) {
+  if (c >= 0x80 && c <= 0x8F) return static_cast<char>(c + 0x20);
+  if (c >= 0x90 && c <= 0x9F) return static_cast<char>(c + 0x50);
+  if (c == 0xF0) return static_cast<char>(0xF1);
+  return static_cast<char>(c);
+}
+
+}  // namespace
+
+StressLexicon readStressLexicon(const std::filesystem::path& file) {
+  // Lines ("word" part-of-speech (n)): the word in UTF-8, n its stressed vowel.
+  StressLexicon lexicon;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto open = line.find("(\""), close = line.find('"', open + 2);
+    const auto number = line.rfind('('), end = line.rfind(')');
+    if (open != 0 || close == std::string::npos || number == std::string::npos || number <= close) continue;
+    const int vowel = std::atoi(line.substr(number + 1, end - number - 1).c_str());
+    if (vowel > 0) lexicon.emplace(pc::utf8ToCp866(line.substr(2, close - 2)), vowel);
+  }
+  return lexicon;
+}
+
+std::string typedLine(std::string_view corpusText, const StressLexicon& lexicon) {
   const std::string cp = pc::utf8ToCp866(corpusText);
   std::string line;
-  for (std::size_t i = 0; i < cp.size(); ++i) {
-    if (cp[i] == '+' && i + 1 < cp.size()) {
-      line += cp[i + 1];
-      line += '/';
-      ++i;
-    } else {
-      line += cp[i];
+  std::size_t i = 0;
+  while (i < cp.size()) {
+    if (!isCp866Letter(static_cast<std::uint8_t>(cp[i])) && cp[i] != '+') {
+      line += cp[i++];
+      continue;
+    }
+    // A word: its letters, and the stressed vowel the text marks with "+" before it.
+    std::string letters, key;
+    int marked = 0, vowels = 0;
+    for (; i < cp.size() && (isCp866Letter(static_cast<std::uint8_t>(cp[i])) || cp[i] == '+'); ++i) {
+      if (cp[i] == '+') {
+        marked = vowels + 1;
+        continue;
+      }
+      letters += cp[i];
+      key += lower(static_cast<std::uint8_t>(cp[i]));
+      vowels += isCp866Vowel(static_cast<std::uint8_t>(cp[i]));
+    }
+    const auto known = lexicon.find(key);
+    const int stressed = marked ? marked : known != lexicon.end() ? known->second : 0;
+    int vowel = 0;
+    for (char c : letters) {
+      line += c;
+      if (isCp866Vowel(static_cast<std::uint8_t>(c)) && ++vowel == stressed) line += '/';
     }
   }
   return line;
 }
 
-std::map<std::string, int> nameCounts(const std::vector<Utterance>& corpus) {
+std::map<std::string, int> nameCounts(const std::vector<std::string>& typedLines) {
   std::map<std::string, int> counts;
-  for (const Utterance& u : corpus)
-    for (const auto& word : phonbase::textToWords(typedLine(u.text)))
+  for (const std::string& line : typedLines)
+    for (const auto& word : phonbase::textToWords(line))
       for (std::string_view n : speech::cutNames(word.names)) ++counts[std::string(n)];
   return counts;
 }

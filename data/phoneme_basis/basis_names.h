@@ -2,12 +2,12 @@
 // two-sound transitions it names most often in running text, as many as fit below 251.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-#include "data/phoneme_basis/corpus.h"
 
 namespace basisgen {
 
@@ -23,11 +23,16 @@ bool isReservedName(std::string_view name);
 // "мИ"; empty when the pair gives none.
 std::string transitionName(char first, char second);
 
-// A corpus text (UTF-8, "+" before a stressed vowel) as a typed line: CP866 with "/" after the
-// stressed vowel.
-std::string typedLine(std::string_view corpusText);
+// The corpus's pronouncing lexicon: for each word (CP866, lower case) which of its vowels is
+// stressed (1 = the first). Empty when the file cannot be read.
+using StressLexicon = std::unordered_map<std::string, int>;
+StressLexicon readStressLexicon(const std::filesystem::path& file);
 
-// How often the text conversion produces each name for the corpus's texts.
-std::map<std::string, int> nameCounts(const std::vector<Utterance>& corpus);
+// A corpus text (UTF-8, "+" before a stressed vowel where the text marks one) as a typed line:
+// CP866 with "/" after each stressed vowel, taken from the text or else from the lexicon.
+std::string typedLine(std::string_view corpusText, const StressLexicon& lexicon);
+
+// How often the text conversion produces each name for the lines.
+std::map<std::string, int> nameCounts(const std::vector<std::string>& typedLines);
 
 }  // namespace basisgen

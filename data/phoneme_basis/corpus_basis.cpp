@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -166,6 +167,7 @@ struct Candidate {
   bool preferred = false;  // in the context the name wants (a vowel after a consonant)
   double rawScore = 0;     // vowels: distance of the token's own formants from the target
   std::size_t token = 0;   // vowels: several pitch marks of one token share this number
+  bool pitchInRange = true;  // voiced: F0 95..125 Hz where the period is cut
   std::vector<double> feature;
   Period period{};
 };
@@ -251,6 +253,31 @@ struct NamePlan {
   std::vector<double> durations;  // seconds of every token of the name (units only)
 };
 
+// Every transition the text conversion names, by the two spelling letters it joins.
+const std::map<std::pair<char, char>, std::string>& allTransitions() {
+  static const std::map<std::pair<char, char>, std::string> all = [] {
+    std::map<std::pair<char, char>, std::string> m;
+    const std::string letters = "абвгдежзийклмнопрстуфхцчшщыэАБВГДЕЗИКЛМНОПРСТУФХЫЭ"_cp866.str();
+    for (char a : letters)
+      for (char b : letters)
+        if (std::string n = transitionName(a, b); !n.empty()) m[{a, b}] = n;
+    return m;
+  }();
+  return all;
+}
+
+// A spelling pair with softness, stress and voicing left out: both letters in lower case, the
+// voiced consonants as their voiceless partners.
+std::pair<char, char> relaxedPair(char a, char b) {
+  static const std::string voiced = "бвгджз"_cp866.str(), voiceless = "пфктшс"_cp866.str();
+  auto relax = [&](char c) {
+    c = lowerCase(c);
+    const auto at = voiced.find(c);
+    return at == std::string::npos ? c : voiceless[at];
+  };
+  return {relax(a), relax(b)};
+}
+
 struct Choice {
   ChosenToken token;
   Period period{};  // as cut, before the common scaling
@@ -269,11 +296,12 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     Choice choice{{plan.name, "", 0, true, 0, static_cast<int>(plan.candidates.size()), 0, 0}, {}};
     ChosenToken& chosen = choice.token;
     const auto target = vowelTargets().find(plan.name);
+    // Tokens in the wanted context with the pitch in range first, then any with the pitch in
+    // range, then (rather than leave the name out) any at all.
     std::vector<Candidate*> pool;
-    for (Candidate& c : plan.candidates)
-      if (c.preferred) pool.push_back(&c);
-    if (pool.empty())
-      for (Candidate& c : plan.candidates) pool.push_back(&c);
+    for (int pass = 0; pass < 3 && pool.empty(); ++pass)
+      for (Candidate& c : plan.candidates)
+        if ((pass > 0 || c.preferred) && (pass > 1 || c.pitchInRange)) pool.push_back(&c);
     if (plan.transition && !pool.empty()) {
       // A transition is voiced or voiceless as most of its tokens are.
       std::size_t voicedCount = 0;
@@ -373,12 +401,24 @@ std::pair<double, int> scaleFor(const std::vector<Choice>& choices, Cutter& cutt
 
 }  // namespace
 
-std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, CorpusBasisReport& report) {
+std::vector<std::string> readTypedLines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') lines.push_back(pc::utf8ToCp866(line));
+  return lines;
+}
+
+std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const std::vector<std::string>& commonLines,
+                                      CorpusBasisReport& report) {
   const std::vector<Utterance> corpus = readCorpus(folder);
   if (corpus.empty()) return std::nullopt;
 
-  // Which names: every unit, then the transitions by how often the text conversion names them
-  // in the corpus's texts, as long as the labels hold a token of the pair and room is left.
+  // Which names: every unit, then the transitions the text conversion names for the common words,
+  // then the others by how often it names them for the corpus's texts (stresses from the
+  // corpus's lexicon where the text marks none); each only when the labels pronounce the pair
+  // somewhere, and while room is left.
   std::map<std::pair<char, char>, std::string> transitionOf;
   auto transitionBetween = [&](char a, char b) -> const std::string& {
     auto found = transitionOf.find({a, b});
@@ -391,8 +431,11 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
       const auto a = infoAt(u, i), b = infoAt(u, i + 1);
       if (a && b) pairsInLabels.insert(transitionBetween(a->spellingLetter(), b->spellingLetter()));
     }
+  const StressLexicon lexicon = readStressLexicon(folder / "dict" / "msu_ru_nsh_dict.scm");
+  std::vector<std::string> lines;
+  for (const Utterance& u : corpus) lines.push_back(typedLine(u.text, lexicon));
   std::vector<std::pair<int, std::string>> byCount;
-  for (const auto& [name, count] : nameCounts(corpus))
+  for (const auto& [name, count] : nameCounts(lines))
     if (!isUnitName(name) && !isReservedName(name) && pairsInLabels.count(name)) byCount.emplace_back(-count, name);
   std::sort(byCount.begin(), byCount.end());
 
@@ -402,6 +445,21 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
     planOf[n] = plans.size();
     plans.push_back({n, false, {}, {}});
   }
+  // The transitions of the common words first (the commonest of them first), then the rest.
+  // A transition of the common words whose own pair the labels never pronounce in a usable token
+  // is cut from the nearest pair they do: the same two letters with either side's softness or
+  // voicing changed (the period of a consonant-vowel pair is the vowel's first, of a
+  // vowel-consonant pair its last).
+  const auto wanted = nameCounts(commonLines);
+  std::map<std::pair<char, char>, std::string> standIn;  // relaxed pair -> the wanted name
+  for (const auto& [name, count] : wanted) {
+    if (isUnitName(name) || isReservedName(name)) continue;
+    if (std::none_of(byCount.begin(), byCount.end(), [&](const auto& e) { return e.second == name; }))
+      byCount.emplace_back(0, name);  // never named for the corpus's texts
+    for (const auto& [pair, pairName] : allTransitions())
+      if (pairName == name) standIn.emplace(relaxedPair(pair.first, pair.second), name);
+  }
+  std::stable_partition(byCount.begin(), byCount.end(), [&](const auto& entry) { return wanted.count(entry.second) > 0; });
   for (const auto& [negativeCount, name] : byCount) {
     if (plans.size() >= kLastPhonemes) break;
     planOf[name] = plans.size();
@@ -508,10 +566,16 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
 
       // The transition into the next sound.
       if (!after) continue;
-      const auto transition = planOf.find(transitionBetween(info->spellingLetter(), after->spellingLetter()));
-      if (transition == planOf.end() || !plans[transition->second].transition ||
-          plans[transition->second].candidates.size() >= kMaxCandidates)
-        continue;
+      // The pair's own transition, and the one it stands in for (a stand-in token serves only
+      // when the name has no token of its own).
+      const std::string& ownName = transitionBetween(info->spellingLetter(), after->spellingLetter());
+      std::vector<std::pair<NamePlan*, bool>> targets;
+      if (const auto own = planOf.find(ownName); own != planOf.end()) targets.emplace_back(&plans[own->second], true);
+      const auto stand = standIn.find(relaxedPair(info->spellingLetter(), after->spellingLetter()));
+      if (stand != standIn.end() && stand->second != ownName && planOf.count(stand->second))
+        targets.emplace_back(&plans[planOf[stand->second]], false);
+      std::erase_if(targets, [](const auto& t) { return !t.first->transition || t.first->candidates.size() >= kMaxCandidates; });
+      if (targets.empty()) continue;
       const std::size_t boundary = end;
       Candidate c{ui, 0, true, true, 0, {}, {}};
       const bool vowelFirst = info->vowel(), vowelNext = after->vowel();
@@ -522,7 +586,7 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
       // A vowel's period is voiced: a token whose vowel side does not show it is misaligned.
       if ((vowelFirst || vowelNext) && v.periodSamples == 0) continue;
       if (v.periodSamples > 0) {
-        if (!v.inRange()) continue;
+        c.pitchInRange = v.inRange();
         const auto marks = marksNear(*x, probe, v.periodSamples);
         if (vowelFirst && !vowelNext) {
           // The vowel's last period before the consonant.
@@ -545,7 +609,10 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, Corpu
       if (c.cursor == 0) continue;
       c.feature = featureAt(*x, c.cursor);
       c.period = cutter.cut(*x, c.cursor, c.voiced);
-      plans[transition->second].candidates.push_back(std::move(c));
+      for (const auto& [plan, own] : targets) {
+        c.preferred = own;
+        plan->candidates.push_back(c);
+      }
     }
   }
 

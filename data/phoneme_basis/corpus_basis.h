@@ -39,7 +39,12 @@ struct CorpusBasisReport {
   std::vector<std::string> cutUtterances;  // every utterance a period was cut from
 };
 
-// Empty when the folder holds no corpus.
-std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, CorpusBasisReport& report);
+// `commonLines`: typed lines (CP866) of common words and phrases whose names come before the
+// corpus's commonest. Empty when the folder holds no corpus.
+std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const std::vector<std::string>& commonLines,
+                                      CorpusBasisReport& report);
+
+// The lines of a text file (UTF-8, "#" lines left out), in CP866.
+std::vector<std::string> readTypedLines(const std::filesystem::path& file);
 
 }  // namespace basisgen

@@ -1,6 +1,6 @@
 // Makes the default phoneme basis: phonema.c7, phonlen.c7 and BASREZ.C7, and beside them the
 // notice of the recordings they are cut from.
-//   make_phoneme_basis <corpus folder> <output folder> [<report file>]
+//   make_phoneme_basis <corpus folder> <common words> <output folder> [<report file>]
 // Without the recorded corpus (its package could not be installed) it says so in one line and
 // writes the small synthetic basis instead, so the programs still start.
 #include <filesystem>
@@ -44,20 +44,20 @@ bool copyNotice(const std::filesystem::path& corpus, const std::filesystem::path
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::cerr << "usage: make_phoneme_basis <corpus folder> <output folder> [<report file>]\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: make_phoneme_basis <corpus folder> <common words> <output folder> [<report file>]\n";
     return 2;
   }
   const std::filesystem::path corpus = argv[1];
-  const std::string out = argv[2];
+  const std::string out = argv[3];
   basisgen::BasisImage basis;
   basisgen::CorpusBasisReport report;
   std::optional<basisgen::BasisImage> cut;
   if (std::filesystem::is_directory(corpus / "lab") && std::filesystem::is_directory(corpus / "wav"))
-    cut = basisgen::corpusBasis(corpus, report);
+    cut = basisgen::corpusBasis(corpus, basisgen::readTypedLines(argv[2]), report);
   if (cut) {
     basis = *cut;
-    if (argc == 4) writeReport(argv[3], report);
+    if (argc == 5) writeReport(argv[4], report);
     const auto notice = std::filesystem::path("/usr/share/doc/festvox-ru/copyright");
     if (!copyNotice(corpus, notice, out)) {
       std::cerr << "make_phoneme_basis: cannot write the notice\n";

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "pc/cp866.h"
 #include "pc/memory.h"
+#include "pc/pc.h"
+#include "phonbase/phonbase.h"
+#include "phonbase/text_to_description.h"
 
 namespace basistest {
 
@@ -69,6 +73,17 @@ std::vector<int> assembleWide(const DefaultBasis& basis, const std::vector<std::
                                                          speech::BasisView(basis.periods), image,
                                                          speech::entryCount(image) - 1, state);
   return {sums.begin() + kPlayStart, sums.begin() + kPlayStart + count};
+}
+
+std::vector<std::uint8_t> describe(const DefaultBasis& basis, std::string_view line) {
+  pc::Pc machine;
+  phonbase::Phonbase p(machine);
+  p.PhonemeNames = basis.names;
+  p.PhonemeLengths = basis.lengths;
+  int c = 0;
+  for (const phonbase::WordNames& word : phonbase::textToWords(line)) phonbase::namesToEntries(p, c, word.names, word.periods);
+  const auto bytes = speech::imageBytes(p.Phrase);
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace basistest

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/speech/assembly.h"
@@ -37,5 +38,9 @@ std::vector<double> assembleHeld(const DefaultBasis& basis, int n, int P, std::s
 // Any description assembled into the wide shadow from offset 512: the true sums, PlayCount long.
 std::vector<int> assembleWide(const DefaultBasis& basis, const std::vector<std::uint8_t>& image,
                               speech::AssemblyState& state);
+
+// A typed line (CP866) as phonbase's Ctrl+F6 enters it from entry 0 with this basis's names and
+// lengths: the description block's 513 bytes.
+std::vector<std::uint8_t> describe(const DefaultBasis& basis, std::string_view line);
 
 }  // namespace basistest

@@ -15,8 +15,10 @@ using pc::operator""_cp866;
 const std::vector<std::string>& unitNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
-    for (char c : "АЕИОУЫЭ"_cp866.str()) n.emplace_back(1, c);
-    const std::string hard = "БВГДЖЗЙКЛМНПРСТФХЦЧШЩ"_cp866.str();
+    // The first seven as in the synthetic basis (А О У И Э Ы С), so that a description made
+    // with one names the same sounds with the other.
+    for (char c : "АОУИЭЫСЕ"_cp866.str()) n.emplace_back(1, c);
+    const std::string hard = "БВГДЖЗЙКЛМНПРТФХЦЧШЩ"_cp866.str();
     for (char c : hard) n.emplace_back(1, c);
     const std::string soft = "БВГДЗКЛМНПРСТФХ"_cp866.str();
     for (char c : soft) n.push_back(std::string(1, c) + "ь"_cp866.str());

@@ -11,7 +11,7 @@
 
 namespace basisgen {
 
-// The single sounds (CP866): А Е И О У Ы Э; Б В Г Д Ж З Й К Л М Н П Р С Т Ф Х Ц Ч Ш Щ; the
+// The single sounds (CP866): А О У И Э Ы С Е; Б В Г Д Ж З Й К Л М Н П Р Т Ф Х Ц Ч Ш Щ; the
 // soft Бь .. Хь; К: Х: Ш: (before a rounded vowel); " ь" (a blank from ъ or ь).
 const std::vector<std::string>& unitNames();
 bool isUnitName(std::string_view name);

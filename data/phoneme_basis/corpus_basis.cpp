@@ -497,7 +497,8 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
       const auto unit = planOf.find(unitNameAt(u, i, *info));
       if (unit != planOf.end() && (info->vowel() || plans[unit->second].candidates.size() < kMaxCandidates)) {
         NamePlan& plan = plans[unit->second];
-        Candidate c{ui, 0, true, false, 0, {}, {}};
+        Candidate c;
+        c.utterance = ui;
         const std::size_t mid = (start + end) / 2;
         bool keep = false;
         if (info->vowel()) {
@@ -577,7 +578,9 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
       std::erase_if(targets, [](const auto& t) { return !t.first->transition || t.first->candidates.size() >= kMaxCandidates; });
       if (targets.empty()) continue;
       const std::size_t boundary = end;
-      Candidate c{ui, 0, true, true, 0, {}, {}};
+      Candidate c;
+      c.utterance = ui;
+      c.preferred = true;
       const bool vowelFirst = info->vowel(), vowelNext = after->vowel();
       // Voicing where the period will be cut: the 30 ms after the boundary, or the 30 ms that
       // end 5 ms before it when a vowel ends there.

@@ -115,7 +115,23 @@ void AudioOut::callback(void* self, Uint8* stream, int len) {
 
 void AudioOut::write(const float* samples, std::size_t count) {
   written_ += count;
-  if (silent()) return;
+  std::size_t lastSound = count;
+  for (std::size_t i = count; i-- > 0;)
+    if (std::fabs(samples[i]) >= kSilence) {
+      lastSound = i;
+      break;
+    }
+  silentFrames_ = lastSound == count ? silentFrames_ + count : count - 1 - lastSound;
+  while (skipFrames_ > 0 && count > 0) {
+    if (std::fabs(*samples) >= kSilence) {
+      skipFrames_ = 0;
+      break;
+    }
+    ++samples;
+    --count;
+    --skipFrames_;
+  }
+  if (silent() || count == 0) return;
   // A full ring means the program ran far ahead; the device drains it within 341 ms. If it
   // has not moved for 250 ms it has stopped, and the rest is dropped rather than hanging.
   std::int64_t stalledSince = 0;

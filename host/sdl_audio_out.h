@@ -101,6 +101,14 @@ class AudioOut : public pc::AudioSink {
   void write(const float* samples, std::size_t count) override;
   void writeSilence(std::size_t count);
   std::uint64_t framesWritten() const { return written_; }
+  // The card played `frames` of nothing while the program slept: up to that many silent
+  // frames written next stand for that time and are not queued (they would only delay
+  // whatever sound comes after them). The first sound ends the skipping.
+  void skipSilence(std::size_t frames) { skipFrames_ = frames; }
+  // Frames written since the last one that was not silence.
+  std::uint64_t silentFrames() const { return silentFrames_; }
+  // Below this a sample is silence (half of a 16-bit step).
+  static constexpr float kSilence = 1.0f / 65'536.0f;
 
   // How far the written sound runs ahead of what has been played, in frames.
   std::int64_t aheadFrames();
@@ -119,6 +127,8 @@ class AudioOut : public pc::AudioSink {
   int deviceFrames_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t dropped_ = 0;
+  std::size_t skipFrames_ = 0;
+  std::uint64_t silentFrames_ = 0;
   // Silent: frames the wall clock has "played" since `wallStartNs_`, re-based when the
   // program falls behind so that it does not race to catch up.
   std::int64_t wallStartNs_ = 0;

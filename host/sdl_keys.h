@@ -58,6 +58,7 @@ class Typematic {
   void press(SDL_Scancode scancode, pc::Key key, pc::Nanos now);
   void release(SDL_Scancode scancode);
   void releaseAll() { held_ = SDL_SCANCODE_UNKNOWN; }
+  bool holding() const { return held_ != SDL_SCANCODE_UNKNOWN; }
   // One repeat if one is due at `now`. Repeats the keyboard could not send meanwhile (no
   // callback came) are skipped, as a key held while nobody listens sends only the newest.
   std::optional<pc::Key> due(pc::Nanos now);

@@ -1,6 +1,7 @@
 #include "host/sdl_screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <memory>
@@ -148,23 +149,27 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
     s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
     s->byProcessor_ = true;
   }
-  if (s->renderer_)
-    s->frame_ = SDL_CreateTexture(s->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  pc::Frame::kWidth, pc::Frame::kHeight);
-  if (!s->frame_) {
-    message = std::string("cannot draw in the window (") + SDL_GetError() + "); run with --headless";
-    return nullptr;  // the destructor closes what was opened
+  for (Kept& k : s->kept_) {
+    if (s->renderer_)
+      k.texture = SDL_CreateTexture(s->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    pc::Frame::kWidth, pc::Frame::kHeight);
+    if (!k.texture) {
+      message = std::string("cannot draw in the window (") + SDL_GetError() + "); run with --headless";
+      return nullptr;  // the destructor closes what was opened
+    }
+    SDL_SetTextureScaleMode(k.texture, SDL_ScaleModeNearest);
   }
-  SDL_SetTextureScaleMode(s->frame_, SDL_ScaleModeNearest);
   pc::Frame black;
   s->show(black);
   return s;
 }
 
 Screen::~Screen() {
-  if (shown_) SDL_DestroyTexture(shown_);
+  for (Kept& k : kept_) {
+    if (k.shown) SDL_DestroyTexture(k.shown);
+    if (k.texture) SDL_DestroyTexture(k.texture);
+  }
   if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -180,6 +185,16 @@ void Screen::toggleFullscreen() {
 
 std::uint32_t Screen::windowId() const { return SDL_GetWindowID(window_); }
 
+int Screen::eventFd() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+    return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
 int Screen::refreshHz() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -188,29 +203,53 @@ int Screen::refreshHz() const {
   return 60;
 }
 
-void Screen::show(const pc::Frame& frame) {
-  last_ = frame;
+void Screen::show(const pc::Frame& frame, std::uint64_t key) {
+  // The kept picture that is not on the screen makes room, unless this one is the same.
+  int slot = 1 - current_;
+  for (int i = 0; i < 2; ++i)
+    if (kept_[static_cast<std::size_t>(i)].valid && kept_[static_cast<std::size_t>(i)].key == key) slot = i;
+  Kept& k = kept_[static_cast<std::size_t>(slot)];
+  k.frame = frame;
+  k.key = key;
+  k.valid = true;
+  k.shownW = k.shownH = 0;  // to be scaled again
   // The frame's 0x00RRGGBB pixels are ARGB8888 with the alpha ignored.
-  if (!byProcessor_) SDL_UpdateTexture(frame_, nullptr, frame.pixels.data(), pc::Frame::kWidth * 4);
+  if (!byProcessor_) SDL_UpdateTexture(k.texture, nullptr, frame.pixels.data(), pc::Frame::kWidth * 4);
+  current_ = slot;
   redraw();
 }
 
-void Screen::drawByProcessor(const Rect& r) {
-  if (r.w <= 0 || r.h <= 0) return;
-  if (!shown_ || shownW_ != r.w || shownH_ != r.h) {
-    if (shown_) SDL_DestroyTexture(shown_);
-    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
-    shownW_ = r.w;
-    shownH_ = r.h;
+bool Screen::showKept(std::uint64_t key) {
+  for (int i = 0; i < 2; ++i) {
+    if (!kept_[static_cast<std::size_t>(i)].valid || kept_[static_cast<std::size_t>(i)].key != key) continue;
+    current_ = i;
+    redraw();
+    return true;
   }
-  if (!shown_) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) return;
-  sharpScale(last_, r.w, r.h, static_cast<std::uint8_t*>(pixels), pitch);
-  SDL_UnlockTexture(shown_);
+  return false;
+}
+
+void Screen::drawByProcessor(Kept& k, const Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (!k.shown || k.shownW != r.w || k.shownH != r.h) {
+    // (Re)scaled only when the picture or the window's size is new.
+    int w = 0, h = 0;
+    if (k.shown) SDL_QueryTexture(k.shown, nullptr, nullptr, &w, &h);
+    if (!k.shown || w != r.w || h != r.h) {
+      if (k.shown) SDL_DestroyTexture(k.shown);
+      k.shown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+    }
+    if (!k.shown) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(k.shown, nullptr, &pixels, &pitch) != 0) return;
+    sharpScale(k.frame, r.w, r.h, static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(k.shown);
+    k.shownW = r.w;
+    k.shownH = r.h;
+  }
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_RenderCopy(renderer_, shown_, nullptr, &dst);
+  SDL_RenderCopy(renderer_, k.shown, nullptr, &dst);
 }
 
 bool Screen::ensurePrescaled(int outputWidth, int outputHeight) {
@@ -232,18 +271,19 @@ void Screen::redraw() {
   const Rect r = letterbox(w, h);
   const SDL_Rect dst{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Kept& k = kept_[static_cast<std::size_t>(current_)];
   if (byProcessor_) {
     SDL_RenderClear(renderer_);
-    drawByProcessor(r);
+    drawByProcessor(k, r);
   } else if (ensurePrescaled(r.w, r.h) && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, k.texture, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
   } else {
     // No render targets: nearest neighbour straight to the window.
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, k.texture, nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
 }

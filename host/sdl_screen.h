@@ -12,6 +12,7 @@
 
 #include <SDL_video.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,27 +56,42 @@ class Screen {
 
   void setTitle(const std::string& title);
   void toggleFullscreen();
-  // Shows `frame`; keeps a copy so that an exposed or resized window is drawn again.
-  void show(const pc::Frame& frame);
+  // Shows `frame` and keeps it, scaled, under `key`. The last two pictures are kept, so that
+  // a screen that only blinks flips between two ready pictures instead of scaling each again.
+  void show(const pc::Frame& frame, std::uint64_t key = 0);
+  // Shows the picture kept under `key`; false when it is not kept (then nothing is drawn).
+  bool showKept(std::uint64_t key);
+  // Draws the picture shown last again (the window was exposed or resized).
   void redraw();
   std::uint32_t windowId() const;
+  // The display connection's file descriptor, readable when events come (X11); -1 elsewhere.
+  int eventFd() const;
   // Refresh rate of the window's display, 60 when it is not known.
   int refreshHz() const;
 
  private:
+  // One kept picture: the frame, and what is drawn from it (the frame as a texture with a
+  // graphics card; scaled to its shown size without one).
+  struct Kept {
+    std::uint64_t key = 0;
+    bool valid = false;
+    pc::Frame frame;
+    SDL_Texture* texture = nullptr;  // 640x200, streaming
+    SDL_Texture* shown = nullptr;    // the picture at its shown size (processor scaling)
+    int shownW = 0, shownH = 0;
+  };
+
   Screen() = default;
   bool ensurePrescaled(int outputWidth, int outputHeight);
-  void drawByProcessor(const Rect& r);
+  void drawByProcessor(Kept& k, const Rect& r);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;      // 640x200, streaming
   SDL_Texture* prescaled_ = nullptr;  // 640*x by 200*y render target
   int prescaleX_ = 0, prescaleY_ = 0;
   bool byProcessor_ = false;          // no graphics card: scale on the processor
-  SDL_Texture* shown_ = nullptr;      // the picture at its shown size (processor scaling)
-  int shownW_ = 0, shownH_ = 0;
-  pc::Frame last_;
+  std::array<Kept, 2> kept_{};
+  int current_ = 0;                   // the kept picture on the screen
   bool fullscreen_ = false;
 };
 

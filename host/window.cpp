@@ -1,7 +1,11 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -55,9 +59,13 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   updateTitle();
   pacingTimer_ = pc.machine.addTimer([] {});
   armPacingTimer();
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  SDL_AddEventWatch(&WindowHost::wakeOnEvent, this);
 }
 
 WindowHost::~WindowHost() {
+  SDL_DelEventWatch(&WindowHost::wakeOnEvent, this);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
   pc_.machine.disarmTimer(pacingTimer_);
   pc_.board.setAudioSink(nullptr);
   pc_.board.setAudioSource(nullptr);
@@ -129,12 +137,81 @@ void WindowHost::keepPace() {
       continue;
     }
     if (excess <= (draw ? presentCostFrames_ : 0)) return;
+    if (mayWaitIdle()) {
+      waitIdle();
+      return;
+    }
+    if (idleSuspended_) {
+      // Back to sound: the ring is filled up to the target again, under-runs count.
+      out_->queue().setSuspended(false);
+      idleSuspended_ = false;
+    }
     // Sleep until the card has played the excess, but wake at least every 1 or 2 ms to
     // look at the keys. (SDL's event wait is no help: without a focused window it polls in
     // whole milliseconds and oversleeps.)
     const std::int64_t sleepNs = std::min(excess * pc::kNsPerSecond / pc::kHostRateHz, pumpEvery);
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
   }
+}
+
+bool WindowHost::mayWaitIdle() {
+  // A key handed over but not yet taken by the program (it waits in the controller or the
+  // BIOS buffer for the program's next look) is as good as a key to come; an output engine
+  // that runs (IRQ 7 served) or a sounding loudspeaker will make sound as time goes on.
+  const bool boardIdle = (pc_.pic.mask() & (1u << pc::Board::kIrq)) != 0 && pc_.speaker.soundingHz() <= 0;
+  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
+         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
+         out_->silentFrames() >= kIdleAfterSilentFrames;
+}
+
+void WindowHost::waitIdle() {
+  // The program waits for a key and nothing sounds: instead of waking every millisecond or
+  // two, wait on the display connection until an event comes, the screen's next blink is due
+  // or, at the latest, 200 ms have passed. The card plays out what is queued and then nothing;
+  // that is no under-run. The time slept is not made up by queueing silence for it (that
+  // would only delay the next sound): the silence the machine makes for it is skipped.
+  const std::int64_t queued = std::max<std::int64_t>(0, out_->aheadFrames());
+  out_->queue().setSuspended(true);
+  idleSuspended_ = true;
+  std::int64_t waitMs = kIdleWaitMs;
+  if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
+    waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  const std::int64_t start = steadyNowNs();
+  waitForEvents(static_cast<int>(waitMs));
+  pumpEvents();
+  const std::int64_t slept = framesFor(steadyNowNs() - start);
+  if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));
+}
+
+void WindowHost::waitForEvents(int timeoutMs) {
+  // Events added by other threads (SDL_PushEvent) wake the wait through wakeFd_; events from
+  // the display through its connection. SDL's own event wait can miss a push that comes just
+  // as it starts waiting, and sleeps out its time then.
+  idleWaiting_.store(true);
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    const int displayFd = screen_->eventFd();
+    if (displayFd >= 0 && wakeFd_ >= 0) {
+      pollfd fds[2] = {{displayFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+      ::poll(fds, 2, timeoutMs);
+    } else {
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    }
+  }
+  idleWaiting_.store(false);
+  if (wakeFd_ >= 0) {
+    std::uint64_t n = 0;
+    [[maybe_unused]] const auto got = ::read(wakeFd_, &n, sizeof n);
+  }
+}
+
+int WindowHost::wakeOnEvent(void* self, SDL_Event*) {
+  auto* host = static_cast<WindowHost*>(self);
+  if (host->idleWaiting_.load() && host->wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto put = ::write(host->wakeFd_, &one, sizeof one);
+  }
+  return 1;
 }
 
 void WindowHost::pumpEvents() {
@@ -317,12 +394,16 @@ void WindowHost::pauseMachine() {
   checkClosed();
 }
 
+std::uint64_t WindowHost::pictureKey() const {
+  return pc_.video.contentVersion() ^ (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
+}
+
 bool WindowHost::pictureDue() {
   if (pictureWaiting_) return true;
   const std::int64_t now = steadyNowNs();
   if (now - lastCheckNs_ < presentEveryNs_) return false;  // looked at once a display frame
   lastCheckNs_ = now;
-  if (!redrawWanted_ && shownOnce_ && pc_.video.contentVersion() == shownVersion_) return false;
+  if (!redrawWanted_ && shownOnce_ && pictureKey() == shownVersion_) return false;
   pictureWaiting_ = true;
   waitingSinceNs_ = now;
   return true;
@@ -330,12 +411,12 @@ bool WindowHost::pictureDue() {
 
 void WindowHost::present() {
   const std::int64_t start = steadyNowNs();
-  const std::uint64_t version = pc_.video.contentVersion();
-  if (!shownOnce_ || version != shownVersion_) {
-    pc_.video.render(frame_);
-    screen_->show(frame_);
-  } else {
+  const std::uint64_t version = pictureKey();
+  if (shownOnce_ && version == shownVersion_) {
     screen_->redraw();
+  } else if (!screen_->showKept(version)) {  // a blink back to a picture shown before
+    pc_.video.render(frame_);
+    screen_->show(frame_, version);
   }
   shownVersion_ = version;
   shownOnce_ = true;

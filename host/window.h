@@ -10,6 +10,7 @@
 
 #include <SDL_events.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -48,6 +49,10 @@ class WindowHost : public pc::Host {
   static constexpr std::int64_t kMinMarginFrames = 96;
   static constexpr std::int64_t kStartMarginFrames = 288;
   static constexpr std::int64_t kMaxMarginFrames = 1440;
+  // A program blocked on a key after 100 ms of silence waits on the display connection, at
+  // most this long at a time.
+  static constexpr std::int64_t kIdleAfterSilentFrames = 4'800;
+  static constexpr std::int64_t kIdleWaitMs = 200;
 
   WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
              std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files);
@@ -106,6 +111,12 @@ class WindowHost : public pc::Host {
   // How far the sound may run ahead of the card: one device buffer and a margin.
   std::int64_t targetFrames();
   void pumpEvents();
+  // Waiting for a key in silence: the thread may sleep until an event or the next blink.
+  bool mayWaitIdle();
+  void waitIdle();
+  // Sleeps until an event comes or `timeoutMs` has passed.
+  void waitForEvents(int timeoutMs);
+  static int wakeOnEvent(void* self, SDL_Event* event);
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
@@ -116,6 +127,8 @@ class WindowHost : public pc::Host {
   void pauseMachine();
   // A new picture is waiting to be drawn (looked at once a display frame).
   bool pictureDue();
+  // What the screen shows now: its contents and its blink state.
+  std::uint64_t pictureKey() const;
   void present();
   void printScreen();
   void updateTitle();
@@ -158,6 +171,9 @@ class WindowHost : public pc::Host {
   std::uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
   bool redrawWanted_ = false;  // the window was exposed or resized
+  bool idleSuspended_ = false;
+  int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
+  std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;
 };
 

@@ -1,7 +1,5 @@
 #include "pc/mixer_slots.h"
 
-#include <speex/speex_resampler.h>
-
 #include <algorithm>
 #include <numeric>
 
@@ -20,9 +18,7 @@ constexpr Nanos kDoublingSpacingNs = 100'000;
 
 SlotStream::SlotStream() { input_.reserve(kInputChunk); }
 
-SlotStream::~SlotStream() {
-  if (resampler_) speex_resampler_destroy(resampler_);
-}
+SlotStream::~SlotStream() = default;
 
 float SlotStream::sampleValue(std::int64_t index, Nanos atNs) const {
   if (index < kBlock) return static_cast<float>(block_[static_cast<std::size_t>(index)]) / 128.0f;
@@ -30,7 +26,7 @@ float SlotStream::sampleValue(std::int64_t index, Nanos atNs) const {
 }
 
 void SlotStream::unfed(Nanos t, Nanos spacingNs) {
-  if (resampler_) rateChanging();
+  if (started_) rateChanging();
   spacingNs_ = spacingNs;
   nextIndex_ = std::max<std::int64_t>(nextIndex_, kBlock);
   nextAt_ = t;
@@ -60,34 +56,22 @@ void SlotStream::applyRate() {
   }
   num_ = static_cast<std::uint32_t>(num);
   den_ = static_cast<std::uint32_t>(den);
-  const auto inRate = static_cast<spx_uint32_t>(std::max<Nanos>(1, 1'000'000'000 / spacingNs_));
-  const bool fresh = resampler_ == nullptr;
-  if (fresh) {
-    int err = 0;
-    resampler_ = speex_resampler_init_frac(1, num_, den_, inRate, static_cast<spx_uint32_t>(outRate), kQuality, &err);
-    if (!resampler_) return;
-  } else {
-    speex_resampler_set_rate_frac(resampler_, num_, den_, inRate, static_cast<spx_uint32_t>(outRate));
-  }
-  filterLength_ = 2 * static_cast<std::uint32_t>(speex_resampler_get_input_latency(resampler_));
+  const bool fresh = !started_;
+  started_ = true;
+  resampler_.setRate(num_, den_);
+  filterLength_ = 2 * resampler_.inputLatency();
   const Nanos doubling = doubled_ ? HalfBandDoubler::kDelay * 2 * kNsPerSecond / kHostRateHz : 0;
-  latencyNs_ = static_cast<Nanos>(speex_resampler_get_input_latency(resampler_)) * spacingNs_ + doubling;
+  latencyNs_ = static_cast<Nanos>(resampler_.inputLatency()) * spacingNs_ + doubling;
   doubler_.fill(runValue_);
   if (fresh) return;
   // A new rate starts the filter afresh, its history filled with the last sample at the new
   // rate; what that makes is dropped. The resampler's delay is then that of the new rate from
   // here on, and its output count follows virtual time again (kept across the change as it
   // is, the history would stand for a different stretch of time and shift the stream).
-  speex_resampler_reset_mem(resampler_);
-  std::vector<float> history(filterLength_ + 1, runValue_);
+  const std::vector<float> history(filterLength_ + 1, runValue_);
+  resampler_.push(history.data(), history.size());
   float scratch[1024];
-  std::size_t done = 0;
-  while (done < history.size()) {
-    spx_uint32_t inLen = static_cast<spx_uint32_t>(history.size() - done);
-    spx_uint32_t outLen = sizeof scratch / sizeof scratch[0];
-    speex_resampler_process_float(resampler_, 0, history.data() + done, &inLen, scratch, &outLen);
-    done += inLen;
-    if (inLen == 0 && outLen == 0) break;
+  while (resampler_.pull(scratch, sizeof scratch / sizeof scratch[0]) > 0) {
   }
   runLength_ = filterLength_ + 1;
   runSkipped_ = 0;
@@ -95,7 +79,7 @@ void SlotStream::applyRate() {
 
 void SlotStream::begin(Nanos t) {
   applyRate();
-  if (resampler_) speex_resampler_reset_mem(resampler_);
+  resampler_.reset();
   fifo_.assign(kFifoSize, 0.0f);
   fifoHead_ = fifoCount_ = 0;
   owed_ = 0;
@@ -140,18 +124,12 @@ void SlotStream::emit(float v, std::size_t count) {
 }
 
 void SlotStream::process() {
-  if (!resampler_ || input_.empty()) return;
-  float out[1024];
-  std::size_t done = 0;
-  while (done < input_.size()) {
-    spx_uint32_t inLen = static_cast<spx_uint32_t>(input_.size() - done);
-    spx_uint32_t outLen = sizeof out / sizeof out[0];
-    speex_resampler_process_float(resampler_, 0, input_.data() + done, &inLen, out, &outLen);
-    for (spx_uint32_t i = 0; i < outLen; ++i) emit(out[i], 1);
-    done += inLen;
-    if (inLen == 0 && outLen == 0) break;
-  }
+  if (!started_ || input_.empty()) return;
+  resampler_.push(input_.data(), input_.size());
   input_.clear();
+  float out[1024];
+  for (std::size_t n; (n = resampler_.pull(out, sizeof out / sizeof out[0])) > 0;)
+    for (std::size_t i = 0; i < n; ++i) emit(out[i], 1);
 }
 
 void SlotStream::flushRun() {

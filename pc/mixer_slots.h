@@ -1,5 +1,5 @@
 // The output slots' sample stream (eight samples per board period, 1,250,000 / period samples
-// per second) taken to the host rate by a band-limited resampler.
+// per second) taken to the host rate by a band-limited resampler (pc/mixer_polyphase.h).
 //
 // Samples enter in time order as virtual time passes; what the resampler makes of them waits
 // in a queue that the mixer empties one host sample at a time. The stream is delayed by the
@@ -28,28 +28,14 @@
 #include <vector>
 
 #include "pc/mixer_halfband.h"
+#include "pc/mixer_polyphase.h"
 #include "pc/types.h"
-
-struct SpeexResamplerState_;
 
 namespace pc {
 
 class SlotStream {
  public:
   static constexpr int kBlock = 8;
-  // Resampler quality 4 of 0..10. Measured (bench_resampler) at period 125, 10 kHz to 48 kHz
-  // directly (cost: 60 s of output on one core of this machine, under varying load):
-  //   quality  gain at 4.5 / 4.8 kHz   images above 5.4 kHz   latency p125 / p16   cost of 60 s
-  //      3       -3.45 / -18.1 dB            -95 dB             2.4 / 0.51 ms       120-190 ms
-  //      4       -0.67 / -12.4 dB            -94 dB             3.2 / 0.67 ms       166-244 ms
-  //      5       -0.47 / -13.4 dB           -118 dB             4.0 / 0.87 ms       210-300 ms
-  //      8       -0.00 /  -6.0 dB           -118 dB             8.0 / 1.69 ms       440-510 ms
-  // Quality 4 keeps the band flat to 4.5 kHz and its images 94 dB down, far below the 8-bit
-  // samples' own noise (about -48 dB), at three quarters of the cost of quality 5 and a
-  // latency that leaves room in the window's 15 ms from key to sound. Through 24 kHz and the
-  // doubler the latency at period 125 is 3.45 ms, the images stay 94 dB down (the measuring
-  // window's own floor) and the resampler's cost halves.
-  static constexpr int kQuality = 4;
   // The fade of an unfed stream out of the mix: 4 ms, 192 host samples along a raised cosine,
   // so that a held full-scale level falls by less than 1 % of full scale (-40 dBFS) per sample.
   static constexpr Nanos kStopFadeNs = 4 * kNsPerMs;
@@ -62,7 +48,7 @@ class SlotStream {
   // The board latched a block at t; its samples are spaced `spacingNs` apart from t on.
   // (Kept while nobody listens, so that a listener arriving later starts from the right state.)
   void block(Nanos t, Nanos spacingNs, const std::array<std::int8_t, kBlock>& samples) {
-    if (resampler_ && spacingNs != spacingNs_) rateChanging();
+    if (started_ && spacingNs != spacingNs_) rateChanging();
     block_ = samples;
     spacingNs_ = spacingNs;
     nextIndex_ = 0;
@@ -103,7 +89,8 @@ class SlotStream {
   float sampleValue(std::int64_t index, Nanos atNs) const;
   static constexpr Nanos kMarginNs = 1 * kNsPerMs;
 
-  SpeexResamplerState_* resampler_ = nullptr;
+  PolyphaseResampler resampler_;
+  bool started_ = false;  // a listener came: the resampler is set up
   std::uint32_t num_ = 0, den_ = 0;  // input / output rate, reduced
   bool doubled_ = false;             // the resampler makes 24 kHz, the doubler 48 kHz
   HalfBandDoubler doubler_;

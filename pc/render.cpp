@@ -144,10 +144,34 @@ std::uint64_t Video::contentVersion() const {
     const std::uint64_t cursor = static_cast<std::uint64_t>(cursorColumn()) | (cursorRow() << 8) |
                                  (cursorStart() << 16) | (static_cast<std::uint64_t>(cursorEnd()) << 24);
     h = (h ^ cursor) * kPrime;
-    const std::uint64_t phase = static_cast<std::uint64_t>(pc_.now() / kFrameNs / 8);
-    h = (h ^ phase) * kPrime;
+    h = (h ^ static_cast<std::uint64_t>(blinkEnabled())) * kPrime;
   }
   return h;
+}
+
+namespace {
+bool anyBlinkingCell(const std::uint8_t* m) {
+  for (int cell = 0; cell < 80 * 25; ++cell)
+    if (m[cell * 2 + 1] & 0x80) return true;
+  return false;
+}
+}  // namespace
+
+int Video::blinkState() const {
+  if (mode_ != 3) return 0;
+  int state = 0;
+  const bool cursorShown = (cursorStart() & 0x20) == 0 && cursorColumn() < 80 && cursorRow() < 25;
+  if (cursorShown && blinkOn(pc_.now(), 8)) state |= 1;
+  if (blinkEnabled() && !blinkOn(pc_.now(), 16) && anyBlinkingCell(vram())) state |= 2;
+  return state;
+}
+
+Nanos Video::nextBlinkNs() const {
+  if (mode_ != 3) return -1;
+  const bool cursorShown = (cursorStart() & 0x20) == 0 && cursorColumn() < 80 && cursorRow() < 25;
+  if (!cursorShown && !(blinkEnabled() && anyBlinkingCell(vram()))) return -1;
+  // Both blinks change on a multiple of 8 frames.
+  return (pc_.now() / kFrameNs / 8 + 1) * 8 * kFrameNs;
 }
 
 }  // namespace pc

@@ -118,9 +118,15 @@ class Video {
   // Renders what video memory shows now (text blink and cursor blink follow virtual time:
   // characters 16 frames on and 16 off, the cursor 8 and 8, at 60 frames a second).
   void render(Frame& frame) const;
-  // Changes whenever what the screen shows may have changed (video memory, mode, palette,
-  // cursor, blink phase).
+  // Changes whenever video memory, the mode, the palette or the cursor change; the blink
+  // phase is blinkState's.
   std::uint64_t contentVersion() const;
+  // What blinking shows now, in text mode: bit 0 the cursor is drawn, bit 1 blinking
+  // characters are in their off half (0 while none is on the screen or blinking is off).
+  // Together with contentVersion it tells one picture from another.
+  int blinkState() const;
+  // The virtual time at which blinkState next changes, or -1 when nothing on the screen blinks.
+  Nanos nextBlinkNs() const;
 
   // The character a graphics cell shows (0-based cell), by matching its 8x8 pixels against the
   // font (the rules are matchCell's, pc/render_text.h); -1 when nothing matches.

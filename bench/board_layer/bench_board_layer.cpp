@@ -1,7 +1,10 @@
 // Speed of the board layer's engines on a headless machine, in virtual seconds per wall
-// second: a capture of 65,520 bytes at period 16, a playback of 65,520 bytes at period 125, and
-// a 60 s score, each without and with a 48 kHz sink attached (the sink drops what it gets).
-// Goals: 2,000x real time without a sink, 300x with one.
+// second: the dictaphone's playback of 65,520 bytes at periods 125, 128 and 250, a capture of
+// 65,520 bytes at periods 16 and 31, and a 60 s score at the score player's period 69, each
+// without and with a 48 kHz sink attached (the sink drops what it gets). Best and median of
+// five runs, in one run of the benchmark (a shared machine is noisy: compare within a run).
+// Goals: 3,000x real time without a sink, 600x with one.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,28 +61,28 @@ Figure measure(bool withSink, const std::function<void(pc::Pc&)>& run) {
   return {static_cast<double>(pc.now() - t0) * 1e-9, std::chrono::duration<double>(w1 - w0).count()};
 }
 
-void capture(pc::Pc& pc) {
+void capture(pc::Pc& pc, std::uint16_t period) {
   board::SetUpDictaphone(pc);
   const auto seg = pc.dos.allocate(65520 / 16).value;
-  board::SetTimerCounter(pc, 0, 0, 16);
+  board::SetTimerCounter(pc, 0, 0, period);
   board::CaptureState state(board::CaptureForm::Byte);
   board::CaptureSamples(pc, state, pc::FarPtr{seg, 0}, 65520);
 }
 
-void playback(pc::Pc& pc) {
+void playback(pc::Pc& pc, std::uint16_t period) {
   board::SetUpDictaphone(pc);
   const auto seg = pc.dos.allocate(65520 / 16).value;
   const pc::SegmentView buf(pc.mem, seg);
   for (std::uint32_t i = 0; i < 65520; ++i)
     buf.setU8(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(std::lround(60 * std::sin(i * 0.276))));
-  board::SetTimerCounter(pc, 0, 0, 125);
+  board::SetTimerCounter(pc, 0, 0, period);
   board::OutputEngine engine;
   board::PlayBuffer(pc, engine, pc::FarPtr{seg, 0});
 }
 
 // 120 steps of half a second (57 units x tempo 20 = 1,140 ticks; period 69 gives 2,264 ticks a
 // second): both wave voices and the three tone voices change notes on every step.
-void score(pc::Pc& pc) {
+void score(pc::Pc& pc, std::uint16_t) {
   const auto seg = pc.dos.allocate(4096).value;
   const pc::SegmentView mem(pc.mem, seg);
   constexpr std::uint16_t kWaveStart = 0x8000, kWaveEnd = 0xC000;
@@ -99,27 +102,32 @@ void score(pc::Pc& pc) {
 
 }  // namespace
 
-// Each figure is the best of five runs (the wall clock of a shared machine is noisy).
 // An argument picks the cases whose name contains it.
 int main(int argc, char** argv) {
   struct Case {
     const char* name;
-    void (*run)(pc::Pc&);
+    void (*run)(pc::Pc&, std::uint16_t);
+    std::uint16_t period;
   };
-  const Case cases[] = {{"capture 65,520 bytes at period 16", capture},
-                        {"playback 65,520 bytes at period 125", playback},
-                        {"score of 60 s", score}};
+  const Case cases[] = {{"playback 65,520 bytes at period 125", playback, 125},
+                        {"playback 65,520 bytes at period 128", playback, 128},
+                        {"playback 65,520 bytes at period 250", playback, 250},
+                        {"capture 65,520 bytes at period 16", capture, 16},
+                        {"capture 65,520 bytes at period 31", capture, 31},
+                        {"score of 60 s at period 69", score, 69}};
   for (const Case& c : cases) {
-    if (argc > 1 && !std::strstr(c.name, argv[1])) continue;
-    measure(false, c.run);  // warm-up: caches, page tables, the CPU's clock
+    if (argc > 1 && argv[1][0] != '-' && !std::strstr(c.name, argv[1])) continue;
+    const auto run = [&c](pc::Pc& pc) { c.run(pc, c.period); };
+    measure(false, run);  // warm-up: caches, page tables, the CPU's clock
     for (const bool withSink : {false, true}) {
-      Figure f = measure(withSink, c.run);
-      for (int i = 1; i < 5; ++i) {
-        const Figure g = measure(withSink, c.run);
-        if (g.wallS < f.wallS) f = g;
+      std::vector<double> speeds;
+      for (int i = 0; i < 5; ++i) {
+        const Figure f = measure(withSink, run);
+        speeds.push_back(f.virtualS / f.wallS);
       }
-      std::printf("%-38s %-12s %7.2f s virtual in %7.4f s: %8.0fx real time\n", c.name,
-                  withSink ? "with sink" : "without sink", f.virtualS, f.wallS, f.virtualS / f.wallS);
+      std::sort(speeds.begin(), speeds.end());
+      std::printf("%-38s %-12s best %7.0fx  median %7.0fx real time  (goal %dx)\n", c.name,
+                  withSink ? "48 kHz sink" : "no sink", speeds.back(), speeds[2], withSink ? 600 : 3000);
     }
   }
   return 0;

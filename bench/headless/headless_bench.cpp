@@ -2,7 +2,7 @@
 // writing eight slots per period, as the output engine does) and 60 s of capture at period 16
 // from a WAV file (strobe and read per interrupt, as the input engine does), each with and
 // without a 48 kHz WAV being written. Reports virtual seconds per wall second, on one core.
-// Goals: 2,000x without a sink, 300x with one.
+// Goals: 3,000x without a sink, 600x with one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,8 +101,8 @@ void timeRun(const char* name, bool withSink, bool capture, const fs::path& dir,
   for (int i = 0; i < 5; ++i) walls.push_back(oneRun(withSink, capture, dir, input));
   std::sort(walls.begin(), walls.end());
   const double span = static_cast<double>(kSpan) / pc::kNsPerSecond;
-  std::printf("%-38s %-12s best %6.0fx  median %6.0fx real time\n", name, withSink ? "48 kHz sink" : "no sink",
-              span / walls.front(), span / walls[2]);
+  std::printf("%-38s %-12s best %6.0fx  median %6.0fx real time  (goal %dx)\n", name, withSink ? "48 kHz sink" : "no sink",
+              span / walls.front(), span / walls[2], withSink ? 600 : 3000);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// bench_window [latency N] [idle-cpu SECONDS] [underruns SECONDS] [--frames F]
+// bench_window [latency N] [idle-cpu SECONDS] [idle-cpu-graphics SECONDS] [underruns SECONDS] [--frames F]
 //
 // Runs the fixture programs in the real window front end. Without arguments: 100 key presses,
 // 10 s of waiting for a key, 20 s of playback. Other arguments starting with "--" are ignored
@@ -8,7 +8,8 @@
 //              the moment the first sample that is not silence leaves the sound card's callback
 //              (the callback's time plus the sample's place in its buffer). Goal: median
 //              <= 10 ms, 99th percentile <= 15 ms.
-//   idle-cpu   process CPU time while the program waits in its key loop. Goal: < 3% of a core.
+//   idle-cpu   process CPU time while the program waits in its key loop, in text mode with the
+//              cursor blinking (idle-cpu-graphics: on the graphics screen). Goal: < 1% of a core.
 //   underruns  the board plays without a break; under-runs counted by the callback. Goal: 0
 //              (run it while the machine builds something in parallel).
 #include <SDL.h>
@@ -149,7 +150,7 @@ void latency(int presses, int frames) {
               static_cast<double>(r.window->marginFrames()) / 48.0);
 }
 
-void idleCpu(double seconds, int frames) {
+void idleCpu(double seconds, int frames, bool graphics) {
   Run r = open(frames);
   double cpu0 = 0, cpu1 = 0;
   Clock::time_point w0, w1;
@@ -162,11 +163,11 @@ void idleCpu(double seconds, int frames) {
     w1 = Clock::now();
     support::pushKey(SDL_SCANCODE_ESCAPE);
   });
-  runProgram(r, support::waitForKeysMain);
+  runProgram(r, graphics ? support::waitForKeysGraphicsMain : support::waitForKeysMain);
   user.join();
   const double wall = std::chrono::duration<double>(w1 - w0).count();
-  std::printf("idle-cpu: %.2f%% of one core while waiting for a key (%.1f s; goal < 3%%); virtual time %.1f s\n",
-              100.0 * (cpu1 - cpu0) / wall, wall, static_cast<double>(r.pc->now()) / 1e9);
+  std::printf("idle-cpu (%s): %.2f%% of one core while waiting for a key (%.1f s; goal < 1%%); virtual time %.1f s\n",
+              graphics ? "640x200 graphics" : "text mode, cursor blinking", 100.0 * (cpu1 - cpu0) / wall, wall, static_cast<double>(r.pc->now()) / 1e9);
 }
 
 void underruns(double seconds, int frames) {
@@ -203,13 +204,13 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) {
       frames = std::atoi(argv[++i]);
-    } else if (a == "latency" || a == "idle-cpu" || a == "underruns") {
+    } else if (a == "latency" || a == "idle-cpu" || a == "idle-cpu-graphics" || a == "underruns") {
       double v = 0;
       if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) v = std::atof(argv[++i]);
       jobs.emplace_back(a, v);
     }
   }
-  if (jobs.empty()) jobs = {{"latency", 100}, {"idle-cpu", 10}, {"underruns", 20}};
+  if (jobs.empty()) jobs = {{"latency", 100}, {"idle-cpu", 10}, {"idle-cpu-graphics", 10}, {"underruns", 20}};
   if (jobs.size() > 1) {
     // One window per process: every measurement starts from a fresh display connection.
     int worst = 0;
@@ -223,7 +224,8 @@ int main(int argc, char** argv) {
   }
   for (const auto& [what, v] : jobs) {
     if (what == "latency") latency(v > 0 ? static_cast<int>(v) : 100, frames);
-    if (what == "idle-cpu") idleCpu(v > 0 ? v : 10, frames);
+    if (what == "idle-cpu") idleCpu(v > 0 ? v : 10, frames, false);
+    if (what == "idle-cpu-graphics") idleCpu(v > 0 ? v : 10, frames, true);
     if (what == "underruns") underruns(v > 0 ? v : 20, frames);
     std::fflush(stdout);
   }

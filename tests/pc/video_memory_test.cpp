@@ -128,9 +128,10 @@ TEST(VideoRender, TextAttributesBlinkAndCursor) {
   EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0xFFFF55u);  // on-phase at time 0
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 7), 0xAAAAAAu);  // cursor lines 6..7 in the cell's colour
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 5), 0x000000u);
-  const auto before = s.pc.video.contentVersion();
+  const int before = s.pc.video.blinkState();
   s.pc.wait(16 * pc::kNsPerSecond / 60 + 1);  // 16 frames later: the off half
-  EXPECT_NE(s.pc.video.contentVersion(), before);
+  EXPECT_EQ(s.pc.video.blinkState() & 2, 2);
+  EXPECT_NE(s.pc.video.blinkState(), before);
   EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0x0000AAu);  // blinking cell shows its background
   EXPECT_EQ(s.shown(2 * 8 + 3, 8 + 3), 0xFFFFFFu);
   // Cursor hidden by shape bit 5.
@@ -176,6 +177,29 @@ TEST(VideoRender, ContentVersionFollowsDirectWrites) {
   EXPECT_NE(b, a);
   s.pc.video.setColorSelect(0x0A);
   EXPECT_NE(s.pc.video.contentVersion(), b);
+}
+
+// Blinking changes what is shown without changing the contents: the window keeps both
+// pictures and tells them apart by blinkState. A hidden cursor blinks nothing.
+TEST(VideoRender, BlinkStateFollowsTheCursorWhileTheContentStays) {
+  Screen s;
+  s.pc.video.setMode(3);
+  const auto version = s.pc.video.contentVersion();
+  ASSERT_GE(s.pc.video.nextBlinkNs(), 0);
+  const int first = s.pc.video.blinkState();
+  s.pc.wait(s.pc.video.nextBlinkNs() - s.pc.now());
+  EXPECT_EQ(s.pc.video.contentVersion(), version);
+  EXPECT_EQ(s.pc.video.blinkState(), first ^ 1);
+  // Cursor start bit 5 hides it: nothing blinks, the state stays.
+  pc::Regs r;
+  r.ax = 0x0100;
+  r.cx = 0x2000;
+  s.pc.intr(0x10, r);
+  EXPECT_NE(s.pc.video.contentVersion(), version);
+  EXPECT_EQ(s.pc.video.nextBlinkNs(), -1);
+  EXPECT_EQ(s.pc.video.blinkState(), 0);
+  s.pc.wait(200 * pc::kNsPerMs);
+  EXPECT_EQ(s.pc.video.blinkState(), 0);
 }
 
 }  // namespace

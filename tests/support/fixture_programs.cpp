@@ -44,6 +44,18 @@ int waitForKeysMain(pc::Pc& pc, std::span<const std::string>) {
     if (pc.readKey().ch == 0x1B) return 0;
 }
 
+int waitForKeysGraphicsMain(pc::Pc& pc, std::span<const std::string> args) {
+  pc.video.setMode(6);
+  // A frame and a diagonal, straight into video memory (even lines from 0000h, odd from 2000h).
+  for (int y = 0; y < 200; ++y) {
+    const auto line = static_cast<std::uint16_t>((y % 2) * 0x2000 + (y / 2) * 80);
+    pc.poke(0xB800, line, 0x80);
+    pc.poke(0xB800, static_cast<std::uint16_t>(line + 79), 0x01);
+    pc.poke(0xB800, static_cast<std::uint16_t>(line + y * 3 / 8 % 80), 0xFF);
+  }
+  return waitForKeysMain(pc, args);
+}
+
 int playbackMain(pc::Pc& pc, std::span<const std::string> args) {
   const double seconds = args.empty() ? 60.0 : std::stod(args[0]);
   board::OutputEngine engine;

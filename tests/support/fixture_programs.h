@@ -17,6 +17,8 @@ namespace support {
 int drumMain(pc::Pc& pc, std::span<const std::string> args);
 // Reads keys and ignores them until Esc, as a program idling in its menu.
 int waitForKeysMain(pc::Pc& pc, std::span<const std::string> args);
+// The same on the 640x200 graphics screen with a picture drawn (as wavelab's menus wait).
+int waitForKeysGraphicsMain(pc::Pc& pc, std::span<const std::string> args);
 // Plays the burst back to back for args[0] seconds of virtual time (default 60), then ends.
 int playbackMain(pc::Pc& pc, std::span<const std::string> args);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/speech/attribute.h"
+#include "common/speech/names.h"
 #include "phonbase/phonbase.h"
 
 namespace phonbase {
@@ -11,22 +12,6 @@ namespace phonbase {
 namespace {
 
 constexpr std::uint8_t kClosingAttribute = 0xA0;  // a pause of 7 units, no increment
-
-// A name begins at the first character and at every later "_", blank or capital letter
-// (80h..9Fh), and runs up to the next of them.
-bool beginsName(std::uint8_t ch) { return ch == '_' || ch == ' ' || (ch >= 0x80 && ch <= 0x9F); }
-
-std::vector<std::string_view> cutNames(std::string_view names) {
-  std::vector<std::string_view> cut;
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= names.size(); ++i) {
-    if (i == names.size() || beginsName(static_cast<std::uint8_t>(names[i]))) {
-      cut.push_back(names.substr(start, i - start));
-      start = i;
-    }
-  }
-  return cut;
-}
 
 }  // namespace
 
@@ -50,7 +35,7 @@ void namesToEntries(Phonbase& p, int& c, std::string_view names, std::span<const
   }
   int count = 0;
   std::size_t t = 0;
-  for (std::string_view name : cutNames(names)) {
+  for (std::string_view name : speech::cutNames(names)) {
     const int phoneme = speech::findPhoneme(p.PhonemeNames, name);
     if (phoneme >= 0 && c + count <= 255) {
       // A name without its own target keeps the period where it is.

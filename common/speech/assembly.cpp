@@ -31,10 +31,24 @@ constexpr std::uint8_t kVoicelessJitterMask = 0xFF;
 // While a voiceless phoneme sounds its noise segments follow each other 3 + jitter samples apart.
 constexpr std::uint8_t kVoicelessPeriod = 3;
 
+// Where the samples go: the 8-bit buffer window, where every sum wraps, or a wide shadow of it
+// that keeps the true sums.
+struct ByteStore {
+  pc::SegmentView view;
+  int get(std::uint16_t offset) const { return view.u8(offset); }
+  void set(std::uint16_t offset, int value) const { view.setU8(offset, static_cast<std::uint8_t>(value)); }
+};
+struct WideStore {
+  std::span<std::int16_t, 65536> sums;
+  int get(std::uint16_t offset) const { return sums[offset]; }
+  void set(std::uint16_t offset, int value) const { sums[offset] = static_cast<std::int16_t>(value); }
+};
+
 // One assembly's working registers over the caller's buffer, basis and run state.
+template <class Store>
 class Assembler {
  public:
-  Assembler(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis, std::span<const std::uint8_t> image,
+  Assembler(Store buffer, std::uint16_t playStart, BasisView basis, std::span<const std::uint8_t> image,
             AssemblyState& state)
       : buf_(buffer), basis_(basis), image_(image), entries_(entryCount(image)), st_(state), w_(playStart) {}
 
@@ -88,7 +102,7 @@ class Assembler {
   bool currentIsVoiceless() const { return st_.currentLength == kVoicelessLength; }
 
   void writeZeros(std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) buf_.setU8(w_++, 0);
+    for (std::uint32_t i = 0; i < count; ++i) buf_.set(w_++, 0);
   }
 
   void pause(int units) {
@@ -120,13 +134,13 @@ class Assembler {
     // The first m samples land on the previous period's tail and are added to it.
     const int m = std::min(O_, L - 1);
     for (int i = 0; i < m; ++i, ++w_)
-      buf_.setU8(w_, static_cast<std::uint8_t>(buf_.u8(w_) + (sample(i) >> shift)));
+      buf_.set(w_, buf_.get(w_) + (sample(i) >> shift));
     const int r = L - m;
     if (static_cast<std::uint32_t>(r) >= room()) {
       stopped_ = true;
       return;
     }
-    for (int i = m; i < L; ++i, ++w_) buf_.setU8(w_, static_cast<std::uint8_t>(sample(i) >> shift));
+    for (int i = m; i < L; ++i, ++w_) buf_.set(w_, sample(i) >> shift);
     const int q = nextStep();
     D_ += q;
     if (q >= 0) {
@@ -143,7 +157,7 @@ class Assembler {
   void addHalfPeriod() {
     const int L = st_.currentLength;
     D_ -= L;
-    for (int i = 0; i < L; ++i, ++w_) buf_.setU8(w_, static_cast<std::uint8_t>(buf_.u8(w_) + (sample(i) >> 1)));
+    for (int i = 0; i < L; ++i, ++w_) buf_.set(w_, buf_.get(w_) + (sample(i) >> 1));
     const int q = nextStep();
     w_ = static_cast<std::uint16_t>(w_ - q);
     D_ += q;
@@ -199,7 +213,7 @@ class Assembler {
     P_ = Pk;
   }
 
-  pc::SegmentView buf_;
+  Store buf_;
   BasisView basis_;
   std::span<const std::uint8_t> image_;
   int entries_;
@@ -215,7 +229,14 @@ class Assembler {
 
 std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
                              std::span<const std::uint8_t> image, int n, AssemblyState& state) {
-  Assembler a(buffer, playStart, basis, image, state);
+  Assembler<ByteStore> a(ByteStore{buffer}, playStart, basis, image, state);
+  a.run(n);
+  return static_cast<std::uint16_t>(a.w() - playStart);
+}
+
+std::uint16_t assembleSpeechWide(std::span<std::int16_t, 65536> sums, std::uint16_t playStart, BasisView basis,
+                                 std::span<const std::uint8_t> image, int n, AssemblyState& state) {
+  Assembler<WideStore> a(WideStore{sums}, playStart, basis, image, state);
   a.run(n);
   return static_cast<std::uint16_t>(a.w() - playStart);
 }

@@ -57,4 +57,10 @@ int lastSoundingEntry(std::span<const std::uint8_t> image);
 std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
                              std::span<const std::uint8_t> image, int n, AssemblyState& state);
 
+// The same assembly into a shadow of the buffer that holds every sum in full (16 bits: at most
+// a few periods overlap, each within -128..127): where the 8-bit buffer would wrap, the shadow
+// shows the true value. Measuring a basis with it shows whether any description wraps.
+std::uint16_t assembleSpeechWide(std::span<std::int16_t, 65536> sums, std::uint16_t playStart, BasisView basis,
+                                 std::span<const std::uint8_t> image, int n, AssemblyState& state);
+
 }  // namespace speech

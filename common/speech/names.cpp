@@ -8,6 +8,22 @@ namespace {
 std::size_t recordAt(int n) { return static_cast<std::size_t>(n & 0xFF) * kNameRecordBytes; }
 }  // namespace
 
+namespace {
+bool beginsName(std::uint8_t ch) { return ch == '_' || ch == ' ' || (ch >= 0x80 && ch <= 0x9F); }
+}  // namespace
+
+std::vector<std::string_view> cutNames(std::string_view names) {
+  std::vector<std::string_view> cut;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= names.size(); ++i) {
+    if (i == names.size() || beginsName(static_cast<std::uint8_t>(names[i]))) {
+      cut.push_back(names.substr(start, i - start));
+      start = i;
+    }
+  }
+  return cut;
+}
+
 std::string paddedName(std::string_view cp866) {
   std::string name(cp866.substr(0, kNameCharacters));
   name.resize(kNameCharacters, ' ');

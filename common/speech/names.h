@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace speech {
 
@@ -27,6 +28,11 @@ using NamesSpan = std::span<std::uint8_t, kNamesFileBytes>;
 inline constexpr std::string_view kBasisEndName = "***";
 // Only phonemes 0..251 go to the basis file; 252..255 are never written there.
 inline constexpr int kBasisFilePhonemes = 252;
+
+// A text of typed names cut into names: a name begins at the first character and at every later
+// "_", blank or capital letter (80h..9Fh), and runs up to the next of them ("М" "Ма" "А" "_2"
+// from "ММаА_2"). The views point into `names`.
+std::vector<std::string_view> cutNames(std::string_view names);
 
 // A typed name as the lookups compare it: its first three characters, padded with blanks.
 std::string paddedName(std::string_view cp866);

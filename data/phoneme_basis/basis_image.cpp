@@ -3,19 +3,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/speech/names.h"
+
 namespace basisgen {
 
-void setName(BasisImage& basis, int n, std::string_view cp866) {
-  const auto at = static_cast<std::size_t>(n) * 4;
-  basis.names[at] = 3;
-  for (std::size_t i = 0; i < 3; ++i)
-    basis.names[at + 1 + i] = static_cast<std::uint8_t>(i < cp866.size() ? cp866[i] : ' ');
-}
+void setName(BasisImage& basis, int n, std::string_view cp866) { speech::setName(basis.names, n, cp866); }
 
-std::string nameOf(const BasisImage& basis, int n) {
-  const auto at = static_cast<std::size_t>(n) * 4;
-  return std::string(reinterpret_cast<const char*>(&basis.names[at + 1]), 3);
-}
+std::string nameOf(const BasisImage& basis, int n) { return speech::shownName(basis.names, n); }
 
 int addPhoneme(BasisImage& basis, std::string_view cp866Name, int lengthCode, const Period& period) {
   if (basis.used >= kFirstReserved) return -1;
@@ -29,7 +23,7 @@ int addPhoneme(BasisImage& basis, std::string_view cp866Name, int lengthCode, co
 
 void finish(BasisImage& basis, ReservedLengths reserved) {
   for (int n = basis.used; n < kFirstReserved; ++n) {
-    setName(basis, n, "***");
+    setName(basis, n, speech::kBasisEndName);
     basis.lengths[static_cast<std::size_t>(n)] = 0;
   }
   // 251 and 254 are not produced by the text conversion; naming them lets F6 type every
@@ -44,9 +38,8 @@ void finish(BasisImage& basis, ReservedLengths reserved) {
 }
 
 std::span<const std::uint8_t> basisFileBytes(const BasisImage& basis) {
-  int m = 0;
-  while (m < 252 && nameOf(basis, m) != "***") ++m;
-  return std::span<const std::uint8_t>(basis.periods).first(static_cast<std::size_t>(m) * kPeriodBytes);
+  const auto m = static_cast<std::size_t>(speech::basisPeriodCount(basis.names));
+  return std::span<const std::uint8_t>(basis.periods).first(m * kPeriodBytes);
 }
 
 namespace {

@@ -132,6 +132,25 @@ TEST(AssembleSpeech, OverlapsAddInEightBits) {
                    {b + 530, b + 2040, 0}});
 }
 
+TEST(AssembleSpeech, WideShadowHoldsTheTrueSumsWhereBytesWrap) {
+  // A blend, fades, a voiceless phoneme and overlaps of 100 + 100: the shadow is the 8-bit
+  // buffer modulo 256 sample for sample, with 200 where the bytes read -56.
+  Rig rig;
+  const auto d = block(100, {{kC, attr(3)}, {kBlendCode, attr(2)}, {kX, attr(1)}, {kHalfCode, attr(1)}, {kZ, attr(2)}});
+  AssemblyState wideState = rig.state;
+  std::vector<std::int16_t> sums(65536, kUntouched);
+  const std::uint16_t count = rig.assemble(0x1000, d, 5);
+  EXPECT_EQ(assembleSpeechWide(std::span<std::int16_t, 65536>(sums), 0x1000, BasisView(rig.basis), d, 5, wideState), count);
+  EXPECT_EQ(wideState.jitterIndex, rig.state.jitterIndex);
+  int widest = 0;
+  for (std::uint32_t i = 0x1000; i < 0x1000u + count; ++i) {
+    ASSERT_EQ(static_cast<std::int8_t>(sums[i]), rig.at(i)) << i;
+    widest = std::max(widest, static_cast<int>(sums[i]));
+  }
+  EXPECT_EQ(sums[0x1000 + 110], 200);
+  EXPECT_EQ(widest, 200);
+}
+
 TEST(AssembleSpeech, LongPeriodsLeaveZeroGaps) {
   // Period 145 + 5 = 150: steps of 151 and 150 leave gaps of 23 and 22 zeros after each period.
   Rig rig;

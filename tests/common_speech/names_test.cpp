@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/speech/names.h"
+#include "pc/cp866.h"
 
 namespace {
 
@@ -64,6 +65,24 @@ TEST(Names, TypingReplacesACharacterAndKeepsTheLength) {
   EXPECT_EQ(speech::shownName(t, 17), "   ") << "a name of length 0 still shows empty";
   speech::setNameCharacter(t, 17, 4, 'x');  // no fourth character
   EXPECT_EQ(t[18 * 4], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Names, TypedTextIsCutAtUnderscoresBlanksAndCapitals) {
+  using pc::operator""_cp866;
+  const std::string text = "М_2 Мьа_4"_cp866.str();
+  const auto cut = speech::cutNames(text);
+  ASSERT_EQ(cut.size(), 5u);
+  EXPECT_EQ(cut[0], "М"_cp866.view());
+  EXPECT_EQ(cut[1], "_2");
+  EXPECT_EQ(cut[2], " ");
+  EXPECT_EQ(cut[3], "Мьа"_cp866.view());
+  EXPECT_EQ(cut[4], "_4");
+  EXPECT_TRUE(speech::cutNames("").empty());
+  EXPECT_EQ(speech::cutNames("ab").size(), 1u) << "lower case continues a name";
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST(DicteditCommands, WhatDoesNotFitIsRefusedWithNoMemory) {
   // An F6 past the limit too; the message stays until the next one, the buffer keeps its element.
   DicteditRig full;
   full.writeFile("many.C7", dictionaryOf(std::vector<Bytes>(127, Bytes(513, 9))));
-  full.writeFile("big.pc7", Bytes(513, 7));
+  full.writeFile("big.pc7", Bytes(513, 250));  // phoneme 250: "***" in the default names
   full.run("F3 'many' Enter F5 'big' Enter F6 Down");
   EXPECT_EQ(full.row(1), "МАЛО ПАМЯТИ");
   EXPECT_EQ(full.totals(), "Всего   127    N   1    Размер  65409  Период ОТ     9");

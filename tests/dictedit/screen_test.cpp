@@ -87,7 +87,7 @@ TEST(DicteditScreen, ElementTooLongForItsRowsStopsAtTheAreasLastCell) {
   // 1,000 phonemes of three-character names: 3,000 characters for 800 cells.
   Bytes element = {100};
   for (int i = 0; i < 1000; ++i) {
-    element.push_back(7);  // "***" in the default names
+    element.push_back(250);  // "***" in the default names: the last basis record, after the used part
     element.push_back(0x20);
   }
   std::vector<std::span<const std::uint8_t>> spans = {element};

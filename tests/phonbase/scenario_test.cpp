@@ -89,7 +89,14 @@ TEST_F(PhonbaseTest, TheDescriptionOutlivesItsMode) {
   ASSERT_EQ(run("Down Enter F6 'АОУ' Enter Right " + shot("first.txt") + " Esc Enter " + shot("again.txt") + " Esc Esc"), 0);
   const auto first = shotLines("first.txt");
   const auto again = shotLines("again.txt");
-  EXPECT_EQ(cells(first.at(21), 1, 15), "А      О      У");
+  // The names stand one length apart: each entry is as long as its phoneme's default length.
+  const auto lengths = support::readFileBytes(seeds / "phonlen.c7");
+  ASSERT_GE(lengths.size(), 3u);
+  constexpr int kUnits[8] = {1, 2, 3, 4, 5, 7, 9, 12};
+  const int a = kUnits[lengths[0] & 7], o = kUnits[lengths[1] & 7];
+  std::string expected = "А" + std::string(static_cast<std::size_t>(a - 1), ' ') + "О" +
+                         std::string(static_cast<std::size_t>(o - 1), ' ') + "У";
+  EXPECT_EQ(cells(first.at(21), 1, a + o + 1), expected);
   for (std::size_t row = 21; row < 24; ++row) EXPECT_EQ(again.at(row), first.at(row)) << row;
   EXPECT_EQ(cells(again.at(24), 47, 3), "  0") << "the cursor starts at entry 0 again";
 }

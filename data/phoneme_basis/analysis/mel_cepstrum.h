@@ -1,0 +1,19 @@
+// How far apart two utterances sound: mel-frequency cepstra every 10 ms (25 ms frames, 24 mel
+// bands up to half the rate, coefficients 1..12, the level c0 left out), aligned by dynamic
+// time warping, and the mean mel-cepstral distance in dB along the alignment.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace analysis {
+
+using Cepstrum = std::vector<double>;
+
+std::vector<Cepstrum> melCepstra(std::span<const double> x, double rateHz);
+
+// The mean over the warping path of (10 / ln 10) * sqrt(2 * sum (c_d - c'_d)^2), in dB; the path
+// steps (1,0), (0,1), (1,1) from the first frames to the last.
+double melCepstralDistanceDb(const std::vector<Cepstrum>& a, const std::vector<Cepstrum>& b);
+
+}  // namespace analysis

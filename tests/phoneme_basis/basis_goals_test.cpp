@@ -1,0 +1,134 @@
+// What the default basis cut from the recordings must sound like: vowels with their formants
+// at any pitch, the pitch the period asks for, hissing and hushing sounds apart, a nasal that
+// hums, levels inside the 8-bit range with nothing wrapping, and every name the text conversion
+// gives common words. Measured with the basis's own estimators (the Burg formants agree with the
+// reference analysis: see analysis_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "basis_rig.h"
+#include "data/phoneme_basis/analysis/formants.h"
+#include "data/phoneme_basis/analysis/held_phoneme.h"
+#include "data/phoneme_basis/analysis/pitch.h"
+#include "data/phoneme_basis/analysis/spectral.h"
+#include "pc/cp866.h"
+
+namespace basistest {
+namespace {
+
+using pc::operator""_cp866;
+constexpr double kRate = 10000;
+constexpr std::size_t kVowelSamples = 3000;  // 0.3 s
+
+struct Vowel {
+  std::string name;  // CP866
+  double f1Hz, f2Hz;
+};
+
+const std::vector<Vowel>& vowels() {
+  static const std::vector<Vowel> v = {{"А"_cp866.str(), 700, 1080}, {"О"_cp866.str(), 535, 780},
+                                       {"У"_cp866.str(), 300, 625},  {"Э"_cp866.str(), 440, 1800},
+                                       {"И"_cp866.str(), 240, 2250}, {"Ы"_cp866.str(), 300, 1480}};
+  return v;
+}
+
+class CorpusBasis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!defaultBasis().fromCorpus) GTEST_SKIP() << "the build made the synthetic basis (no recordings installed)";
+  }
+  const DefaultBasis& basis = defaultBasis();
+
+  std::vector<double> held(const std::string& name, int P, std::size_t samples = kVowelSamples) {
+    const int n = basis.phoneme(name);
+    EXPECT_GE(n, 0) << pc::cp866ToUtf8(name);
+    speech::AssemblyState state;
+    return n < 0 ? std::vector<double>{} : assembleHeld(basis, n, P, samples, state);
+  }
+};
+
+TEST_F(CorpusBasis, VowelsKeepTheirFormantsAtEveryPitch) {
+  double f1Error = 0, f2Error = 0;
+  std::map<std::string, double> f2At90;
+  for (const Vowel& v : vowels()) {
+    for (int P : {60, 90, 118}) {
+      SCOPED_TRACE(pc::cp866ToUtf8(v.name) + " at P " + std::to_string(P));
+      const auto m = analysis::medianFormants(held(v.name, P), kRate);
+      ASSERT_GT(m.frames, 20);
+      EXPECT_NEAR(m.f1Hz, v.f1Hz, 0.10 * v.f1Hz);
+      EXPECT_NEAR(m.f2Hz, v.f2Hz, 0.10 * v.f2Hz);
+      f1Error += std::abs(m.f1Hz / v.f1Hz - 1) / 18;
+      f2Error += std::abs(m.f2Hz / v.f2Hz - 1) / 18;
+      if (P == 90) f2At90[v.name] = m.f2Hz;
+    }
+  }
+  EXPECT_LT(f1Error, 0.06);
+  EXPECT_LT(f2Error, 0.06);
+  // и > э > ы > а > о > у
+  const char* order[] = {"И", "Э", "Ы", "А", "О", "У"};
+  for (int i = 0; i + 1 < 6; ++i)
+    EXPECT_GT(f2At90[pc::utf8ToCp866(order[i])], f2At90[pc::utf8ToCp866(order[i + 1])]) << order[i] << " " << order[i + 1];
+}
+
+TEST_F(CorpusBasis, PitchIsThePeriodPlusTheMeanJitter) {
+  // The voiced jitter (table AND 3) adds 1.19 samples on average.
+  for (const Vowel& v : vowels())
+    for (int P = 55; P <= 118; ++P) {
+      const auto x = held(v.name, P, 4000);
+      const analysis::PeriodEstimate e = analysis::estimatePeriod(std::span<const double>(x).subspan(500, 3000), 40, 140);
+      EXPECT_NEAR(e.periodSamples, P + 1.1875, 0.02 * (P + 1.1875)) << pc::cp866ToUtf8(v.name) << " P " << P;
+    }
+}
+
+TEST_F(CorpusBasis, NothingWrapsInAWideShadowOfEveryPhonemeAtEveryPitchAndJitterYetVowelsUseTheRange) {
+  // Six entries of 12 units hold a phoneme for more than 64 periods even at P 179, so every
+  // jitter start meets every run of overlapping periods.
+  std::vector<int> loudest(static_cast<std::size_t>(basis.count), 0);
+  for (int n = 0; n < basis.count; ++n)
+    for (int P = 50; P <= 179; ++P) {
+      speech::AssemblyState state;
+      const auto sums = assembleWide(basis, heldDescription(n, P, 6 * 12 * 128), state);
+      const auto [lo, hi] = std::minmax_element(sums.begin(), sums.end());
+      ASSERT_GE(*lo, -128) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;
+      ASSERT_LE(*hi, 127) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;
+      loudest[static_cast<std::size_t>(n)] = std::max({loudest[static_cast<std::size_t>(n)], -*lo, *hi});
+    }
+  // No vowel is left in the bottom half of the range: each reaches 64 at some pitch period.
+  for (const Vowel& v : vowels())
+    EXPECT_GE(loudest[static_cast<std::size_t>(basis.phoneme(v.name))], 64) << pc::cp866ToUtf8(v.name);
+}
+
+TEST_F(CorpusBasis, VowelLevelsSitInTheRangeAndOpenVowelsAreLoudest) {
+  std::map<std::string, double> levelAt90;
+  for (const Vowel& v : vowels())
+    for (int P : {60, 90, 118}) {
+      const auto x = held(v.name, P);
+      const double level = analysis::rmsDbfs(x);
+      EXPECT_GE(level, -16) << pc::cp866ToUtf8(v.name) << " P " << P;
+      EXPECT_LE(level, -8) << pc::cp866ToUtf8(v.name) << " P " << P;
+      if (P == 90) levelAt90[v.name] = level;
+    }
+  EXPECT_GE(levelAt90["А"_cp866.str()], levelAt90["И"_cp866.str()]);
+  EXPECT_GE(levelAt90["А"_cp866.str()], levelAt90["У"_cp866.str()]);
+}
+
+TEST_F(CorpusBasis, HissIsSharperThanHushAndTheNasalHums) {
+  const auto s = held("С"_cp866.str(), 100), sh = held("Ш"_cp866.str(), 100);
+  const double cogS = analysis::centreOfGravityHz(s, kRate), cogSh = analysis::centreOfGravityHz(sh, kRate);
+  EXPECT_GE(cogS, 3300);
+  EXPECT_GE(cogS - cogSh, 500);
+  EXPECT_GE(cogSh, 2400);
+  EXPECT_LE(cogSh, 3300);
+  const auto m = held("М"_cp866.str(), 100);
+  const auto f = analysis::medianFormants(m, kRate);
+  EXPECT_LE(f.f1Hz, 400);
+  EXPECT_GE(analysis::bandLevelDb(m, kRate, 0, 1000) - analysis::bandLevelDb(m, kRate, 1000, 2500), 20);
+}
+
+}  // namespace
+}  // namespace basistest

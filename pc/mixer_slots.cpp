@@ -189,6 +189,16 @@ void SlotStream::feedTo(Nanos t) {
   process();
 }
 
+bool SlotStream::popSilence(std::size_t count) {
+  if (fifoCount_ < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (fifo_[(fifoHead_ + i) % kFifoSize] != 0) return false;
+  fifoHead_ = (fifoHead_ + count) % kFifoSize;
+  fifoCount_ -= count;
+  last_ = 0;
+  return true;
+}
+
 float SlotStream::pop() {
   if (fifoCount_ == 0) {
     ++owed_;

@@ -6,6 +6,7 @@
 // a key reaches the program within about a millisecond, and a program that busy-waits for a
 // key sleeps nearly all the time. A no-op
 // timer 2 ms of virtual time after the last advance keeps every advance short enough for that.
+// A program blocked on a key in silence sleeps on the display connection instead (host/README.md).
 #pragma once
 
 #include <SDL_events.h>

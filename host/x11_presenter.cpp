@@ -94,25 +94,19 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
   }
   // Over the picture shown before at the same place, only the lines that differ go to the
   // server (a blinking cursor: one cell's lines).
+  // (The same picture drawn again is an expose or a resize: drawn whole.)
   int first = 0, last = r.h;
   const bool sameFrame = shownSlot >= 0 && shownAt == r && shownWidth == a.width && shownHeight == a.height;
-  if (sameFrame) {
-    const Scaled& before = scaled[static_cast<std::size_t>(shownSlot)];
-    const bool unchanged = shownSlot == slot && shownGeneration == s.generation;
-    if (unchanged) {
-      last = 0;  // an expose of an unchanged picture: drawn whole below
-    } else if (before.w == r.w && before.h == r.h) {
-      const auto rowDiffers = [&](int y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
-        return !std::equal(s.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                           s.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.w)),
-                           before.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-      };
-      while (first < r.h && !rowDiffers(first)) ++first;
-      while (last > first && !rowDiffers(last - 1)) --last;
-      if (first == last) return;  // the same picture
-    }
-    if (unchanged) first = 0, last = r.h;
+  const bool otherPicture = shownSlot != slot || shownGeneration != s.generation;
+  const Scaled* before = shownSlot >= 0 ? &scaled[static_cast<std::size_t>(shownSlot)] : nullptr;
+  if (sameFrame && otherPicture && shownSlot != slot && before->w == r.w && before->h == r.h) {
+    const auto rowDiffers = [&](int y) {
+      const auto at = static_cast<std::ptrdiff_t>(y) * r.w;
+      return !std::equal(s.pixels.begin() + at, s.pixels.begin() + at + r.w, before->pixels.begin() + at);
+    };
+    while (first < r.h && !rowDiffers(first)) ++first;
+    while (last > first && !rowDiffers(last - 1)) --last;
+    if (first == last) return;  // the same picture after all
   }
   shownSlot = slot;
   shownGeneration = s.generation;

@@ -26,11 +26,12 @@ struct X11Presenter::Impl {
   struct Kept {
     std::uint64_t key = 0;
     bool valid = false;
-    std::uint64_t generation = 0;  // counts the frames put here
+    std::uint64_t generation = 0;  // which frame handed over this is (they are counted)
     pc::Frame frame;
   };
   std::array<Kept, 2> kept{};
   int current = 0;
+  std::uint64_t generations = 0;  // frames handed over so far
 
   // The drawing thread's own: each kept picture scaled to the size it was last drawn at.
   struct Scaled {
@@ -45,6 +46,11 @@ struct X11Presenter::Impl {
   std::uint64_t shownGeneration = ~0ull;
   Rect shownAt;
   int shownWidth = 0, shownHeight = 0;
+  // The lines in which two pictures differ, found last (a blink flips between the same two).
+  struct Difference {
+    std::uint64_t generationA = ~0ull, generationB = ~0ull;
+    int first = 0, last = 0;
+  } difference;
   std::thread thread;
 
   void run();
@@ -104,8 +110,15 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
       const auto at = static_cast<std::ptrdiff_t>(y) * r.w;
       return !std::equal(s.pixels.begin() + at, s.pixels.begin() + at + r.w, before->pixels.begin() + at);
     };
-    while (first < r.h && !rowDiffers(first)) ++first;
-    while (last > first && !rowDiffers(last - 1)) --last;
+    const std::uint64_t genA = std::min(before->generation, s.generation), genB = std::max(before->generation, s.generation);
+    if (difference.generationA == genA && difference.generationB == genB) {
+      first = difference.first;
+      last = difference.last;
+    } else {
+      while (first < r.h && !rowDiffers(first)) ++first;
+      while (last > first && !rowDiffers(last - 1)) --last;
+      difference = {genA, genB, first, last};
+    }
     if (first == last) return;  // the same picture after all
   }
   shownSlot = slot;
@@ -190,7 +203,7 @@ void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
     k.frame = frame;
     k.key = key;
     k.valid = true;
-    ++k.generation;
+    k.generation = ++impl_->generations;
     impl_->current = slot;
     impl_->drawWanted = true;
   }

@@ -19,6 +19,7 @@ class HeadlessHost : public pc::Host {
   void keyboardPolled(pc::Pc& pc) override { script_.poll(pc); }
   void keyboardEmpty(pc::Pc& pc) override;
   const KeyScript& script() const { return script_; }
+  KeyScript& script() { return script_; }
 
  private:
   KeyScript script_;

@@ -101,6 +101,18 @@ ParsedScript parseScript(std::string_view text) {
 KeyScript::KeyScript(std::vector<ScriptItem> items, ShotWriter shots)
     : items_(std::move(items)), shots_(std::move(shots)) {}
 
+void KeyScript::takeShotsLeft(pc::Pc& pc) {
+  for (; next_ < items_.size(); ++next_) {
+    const ScriptItem& item = items_[next_];
+    if (item.kind == ScriptItem::Kind::Shot) shoot(pc, item);
+  }
+}
+
+void KeyScript::shoot(pc::Pc& pc, const ScriptItem& item) {
+  const std::string msg = shots_ ? shots_(pc, item.file) : "screenshots are not available";
+  if (!msg.empty()) std::fprintf(stderr, "shot:%s: %s\n", item.file.c_str(), msg.c_str());
+}
+
 void KeyScript::poll(pc::Pc& pc) {
   while (next_ < items_.size() && pc.now() >= dueAt_) {
     const ScriptItem& item = items_[next_];
@@ -112,8 +124,7 @@ void KeyScript::poll(pc::Pc& pc) {
         pc.machine.schedule(dueAt_, [] {});
         break;
       case ScriptItem::Kind::Shot: {
-        const std::string msg = shots_ ? shots_(pc, item.file) : "screenshots are not available";
-        if (!msg.empty()) std::fprintf(stderr, "shot:%s: %s\n", item.file.c_str(), msg.c_str());
+        shoot(pc, item);
         ++next_;
         dueAt_ = std::max(dueAt_, pc.now());
         break;

@@ -51,8 +51,13 @@ class KeyScript {
   pc::Nanos spentSince() const { return dueAt_; }
   // How many items have been handed over or done.
   std::size_t done() const { return next_; }
+  // The program has exited: the shots still in the script are taken of the screen it left
+  // (its start-up message, say); the keys and waits among them are dropped.
+  void takeShotsLeft(pc::Pc& pc);
 
  private:
+  void shoot(pc::Pc& pc, const ScriptItem& item);
+
   std::vector<ScriptItem> items_;
   ShotWriter shots_;
   std::size_t next_ = 0;

@@ -127,17 +127,22 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
 
   KeyScript keys(std::move(script.items), writeShot);
   std::unique_ptr<pc::Host> frontEnd;
+  KeyScript* frontEndScript = nullptr;  // the script as the front end now holds it
   if (o.headless) {
-    frontEnd = std::make_unique<HeadlessHost>(std::move(keys));
+    auto headless = std::make_unique<HeadlessHost>(std::move(keys));
+    frontEndScript = &headless->script();
+    frontEnd = std::move(headless);
     if (audioOut) machine->board.setAudioSink(audioOut.get());
     if (audioIn) machine->board.setAudioSource(audioIn.get());
   } else {
     // The window tees its sound into --audio-out and takes --audio-in over the microphone.
-    frontEnd = makeWindowHost(*machine, o, std::move(keys), program, error, {audioOut.get(), audioIn.get()});
-    if (!frontEnd) {
+    auto window = makeWindowHost(*machine, o, std::move(keys), program, error, {audioOut.get(), audioIn.get()});
+    if (!window) {
       std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
       return 1;
     }
+    frontEndScript = &window->script();
+    frontEnd = std::move(window);
   }
   machine->setHost(frontEnd.get());
 
@@ -146,6 +151,9 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   int code = 0;
   try {
     code = runOnMachine(*machine, main, o.programArgs);
+    // The program exited on its own: shots still due show the screen it left, so that a
+    // message it ended with can be seen headless.
+    frontEndScript->takeShotsLeft(*machine);
   } catch (const pc::RunEnded& e) {
     if (e.code != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), e.reason.c_str());
     code = e.code;

@@ -465,8 +465,8 @@ void WindowHost::updateTitle() {
   shownTitle_ = t;
 }
 
-std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
-                                         const std::string& title, std::string& error, const WindowAudio& files) {
+std::unique_ptr<WindowHost> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
+                                          const std::string& title, std::string& error, const WindowAudio& files) {
   auto screen = Screen::open(title, options.scale, options.fullscreen, error);
   if (!screen) return nullptr;
   std::string message;

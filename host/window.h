@@ -67,6 +67,7 @@ class WindowHost : public pc::Host {
   void programFailed(int exitCode) override;
   // How often a failed program's screen was held until a key (for the tests).
   int failuresHeld() const { return failuresHeld_; }
+  KeyScript& script() { return script_; }
   // The title the window shows now.
   const std::string& shownTitle() const { return shownTitle_; }
 
@@ -180,8 +181,8 @@ class WindowHost : public pc::Host {
 // Opens the window and the sound devices for `pc`. nullptr and a one-line message when there
 // is no display. Without a sound device it runs silent and says so on standard error; without
 // a capture device the board's input reads silence, also said once.
-std::unique_ptr<pc::Host> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
-                                         const std::string& title, std::string& error,
-                                         const WindowAudio& files = {});
+std::unique_ptr<WindowHost> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
+                                          const std::string& title, std::string& error,
+                                          const WindowAudio& files = {});
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/runner.h"
+#include "pc/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -62,6 +63,34 @@ TEST_F(Runner, ExitCodesOfTheWaysARunEnds) {
   EXPECT_EQ(run({"--frobnicate"}), 2);
   EXPECT_EQ(run({"--headless", "--keys", "F1 Flop"}), 2);          // bad item, before the program starts
   EXPECT_EQ(run({"--help"}), 0);
+}
+
+// Says why it cannot start and ends, reading no key (as a program missing what it needs does).
+int refusesToStart(pc::Pc& pc, std::span<const std::string>) {
+  pc::Crt crt(pc);
+  crt.writeLn("cannot start");
+  return 5;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(Runner, ShotsLeftWhenTheProgramExitsShowTheScreenItLeft) {
+  std::vector<std::string> args = {"probe", "--headless", "--keys", "shot:a.txt Esc wait:500 shot:b.png shot:c.txt"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(host::runProgram("probe", refusesToStart, static_cast<int>(argv.size()), argv.data()), 5);
+  EXPECT_EQ(fileText(dir / "a.txt").rfind("cannot start", 0), 0u);
+  // The key and the wait between are dropped; the later shots are taken all the same.
+  EXPECT_EQ(fileText(dir / "c.txt"), fileText(dir / "a.txt"));
+  EXPECT_GT(std::filesystem::file_size(dir / "b.png"), 0u);
+}
+
+TEST_F(Runner, ARunEndedFromOutsideTakesNoShotsLeft) {
+  EXPECT_EQ(run({"--headless", "--max-seconds", "1", "--keys", "wait:5000 shot:late.txt"}), 124);
+  EXPECT_FALSE(std::filesystem::exists(dir / "late.txt"));
 }
 
 TEST_F(Runner, FileOfARunEndedFromOutsideIsNotLeftHalfWritten) {

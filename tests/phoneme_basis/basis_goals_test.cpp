@@ -92,7 +92,7 @@ TEST_F(CorpusBasis, NothingWrapsInAWideShadowOfEveryPhonemeAtEveryPitchAndJitter
   for (int n = 0; n < basis.count; ++n)
     for (int P = 50; P <= 179; ++P) {
       speech::AssemblyState state;
-      const auto sums = assembleWide(basis, heldDescription(n, P, 6 * 12 * 128), state);
+      const auto sums = basisgen::assembleWide(basis, basisgen::heldDescription(n, P, 6 * 12 * 128), state);
       const auto [lo, hi] = std::minmax_element(sums.begin(), sums.end());
       ASSERT_GE(*lo, -128) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;
       ASSERT_LE(*hi, 127) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;

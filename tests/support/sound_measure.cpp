@@ -197,4 +197,25 @@ PlaybackTail playbackTail(const std::vector<float>& x, int rateHz) {
   return t;
 }
 
+std::vector<Stretch> soundingStretches(const std::vector<float>& x, int rateHz, double minGapS, float level) {
+  std::vector<Stretch> stretches;
+  const auto minGap = static_cast<std::size_t>(minGapS * rateHz);
+  std::size_t start = 0, last = 0;
+  bool open = false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::fabs(x[i]) < level) continue;
+    if (open && i - last >= minGap) {
+      stretches.push_back({static_cast<double>(start) / rateHz, static_cast<double>(last + 1) / rateHz});
+      open = false;
+    }
+    if (!open) {
+      start = i;
+      open = true;
+    }
+    last = i;
+  }
+  if (open) stretches.push_back({static_cast<double>(start) / rateHz, static_cast<double>(last + 1) / rateHz});
+  return stretches;
+}
+
 }  // namespace support

@@ -74,6 +74,16 @@ struct PlaybackTail {
 };
 PlaybackTail playbackTail(const std::vector<float>& x, int rateHz);
 
+// The stretches of sound, in seconds from the start: runs of samples reaching `level` (-40 dBFS
+// by default) that are separated by at least `minGapS` of quieter samples. A stretch ends at
+// its last sample that reaches the level, so a gap is the silence as measured between them.
+struct Stretch {
+  double startS = 0;
+  double endS = 0;
+  double seconds() const { return endS - startS; }
+};
+std::vector<Stretch> soundingStretches(const std::vector<float>& x, int rateHz, double minGapS, float level = 0.01f);
+
 // `seconds` of a sine of `hz` at `rateHz` with peak `amplitude`, `channels` interleaved copies.
 std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amplitude = 0.5, int channels = 1);
 

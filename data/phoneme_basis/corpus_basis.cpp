@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 
 #include "common/speech/names.h"
@@ -298,8 +299,9 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     const auto target = vowelTargets().find(plan.name);
     // Tokens in the wanted context with the pitch in range first, then any with the pitch in
     // range, then (rather than leave the name out) any at all.
+    // (A vowel weighs a token that is not steady among the others: below.)
     std::vector<Candidate*> pool;
-    for (int pass = 0; pass < 3 && pool.empty(); ++pass)
+    for (int pass = target != vowelTargets().end() ? 1 : 0; pass < 3 && pool.empty(); ++pass)
       for (Candidate& c : plan.candidates)
         if ((pass > 0 || c.preferred) && (pass > 1 || c.pitchInRange)) pool.push_back(&c);
     if (plan.transition && !pool.empty()) {
@@ -311,14 +313,17 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     }
     Candidate* best = nullptr;
     if (target != vowelTargets().end() && !pool.empty()) {
-      // The 60 tokens nearest the target by their own formants; of their periods the one that,
-      // held at the three pitch periods, comes nearest on average, those within 9 % at every
+      // The 60 tokens nearest the target by their own formants (steady ones before the others);
+      // of their periods the one that,
+      // held at the three pitch periods, comes nearest on average, those within 8 % at every
       // pitch period first; a token quieter than the vowel's usual loudness (its 8-bit period would
       // be coarser) or much louder (2.6 dB: untypical) only when the others are far off.
       std::vector<double> levels;
       for (Candidate* c : pool) levels.push_back(c->feature[12]);
       const double usualLevel = median(levels);
-      std::sort(pool.begin(), pool.end(), [](Candidate* l, Candidate* r) { return l->rawScore < r->rawScore; });
+      std::sort(pool.begin(), pool.end(), [](Candidate* l, Candidate* r) {
+        return l->preferred != r->preferred ? l->preferred : l->rawScore < r->rawScore;
+      });
       double bestScore = 1e18;
       std::set<std::size_t> tokens;
       for (std::size_t k = 0; k < pool.size(); ++k) {
@@ -335,7 +340,8 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
         const double efficiency = std::sqrt(energy / 3000) / std::max(1, analysis::worstHeldPeak(scaled));
         const double level = pool[k]->feature[12];  // nepers
         const double untypical = std::max(0.0, usualLevel - level) + std::max(0.0, level - usualLevel - 0.3);
-        const double score = e.mean + (e.worst > 0.09 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency);
+        const double score = e.mean + (e.worst > 0.08 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency) +
+                             (pool[k]->preferred ? 0 : 0.03);  // formants not steady over +-20 ms
         if (score < bestScore) {
           bestScore = score;
           best = pool[k];
@@ -349,10 +355,16 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
         for (Candidate* c : pool) values.push_back(c->feature[d]);
         centre[d] = median(values);
       }
+      // Both parts in dB: a cepstral step as the mel-cepstral distance counts it, the level's at
+      // half weight (the sound's shape names it; its loudness only has to be usual).
+      constexpr double kCepstrumDb = 10 / std::numbers::ln10 * std::numbers::sqrt2, kNeperDb = 10 / std::numbers::ln10;
       double bestDistance = 1e18;
       for (Candidate* c : pool) {
         double distance = 0;
-        for (std::size_t d = 0; d < centre.size(); ++d) distance += (c->feature[d] - centre[d]) * (c->feature[d] - centre[d]);
+        for (std::size_t d = 0; d < centre.size(); ++d) {
+          const double step = (c->feature[d] - centre[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
+          distance += step * step;
+        }
         if (distance < bestDistance) {
           bestDistance = distance;
           best = c;
@@ -513,9 +525,9 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
             auto steady = [&](const std::vector<double>& f) {
               return f.size() >= 2 && std::abs(f[0] / fm[0] - 1) < 0.1 && std::abs(f[1] / fm[1] - 1) < 0.1;
             };
-            if (v.inRange() && fm.size() >= 2 && steady(fa) && steady(fb)) {
+            if (v.inRange() && fm.size() >= 2) {
               c.rawScore = std::abs(fm[0] / target->second.f1Hz - 1) + std::abs(fm[1] / target->second.f2Hz - 1);
-              c.preferred = true;
+              c.preferred = steady(fa) && steady(fb);
               c.token = ++tokenNumber;
               // Every pitch mark of the steady middle (+-20 ms) is a period one could cut.
               for (std::size_t m : marksNear(*x, mid, v.periodSamples))
@@ -623,9 +635,15 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
   // they will be after scaling (the vowels' formants are judged on the scaled periods, whose
   // 8-bit steps are coarser), and settle the factor on that choice.
   std::vector<Choice> choices = choosePeriods(plans, corpus, cutter, 1.0);
-  double k = scaleFor(choices, cutter).first;
-  choices = choosePeriods(plans, corpus, cutter, k);
-  const auto [finalK, heldPeak] = scaleFor(choices, cutter);
+  auto [finalK, heldPeak] = scaleFor(choices, cutter);
+  for (int round = 0; round < 4; ++round) {  // until the choice keeps the factor it was made with
+    choices = choosePeriods(plans, corpus, cutter, finalK);
+    const auto [k, peak] = scaleFor(choices, cutter);
+    const bool settled = k == finalK;
+    finalK = k;
+    heldPeak = peak;
+    if (settled) break;
+  }
   report.scale = finalK;
   report.heldPeak = heldPeak;
 

@@ -2,6 +2,7 @@
 // lengths and periods that phonbase loads and saves back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -86,6 +87,21 @@ TEST(FormantBasis, SixVowelsAndANoiseSegmentThenTheEnd) {
   EXPECT_EQ(basisFileBytes(basis).size(), 7 * kPeriodBytes);
   for (int n = 0; n < kPausePhoneme; ++n) EXPECT_NE(nameOf(basis, n), "   ") << n;
   EXPECT_EQ(nameOf(basis, kPausePhoneme), "   ");
+}
+
+TEST(FormantBasis, WithoutTheCorpusTheGeneratorSaysSoInOneLineAndWritesIt) {
+  const auto folder = std::filesystem::temp_directory_path() / ("basis_fallback_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string output = (folder / "said.txt").string();
+  const std::string command = std::string(BASIS_GENERATOR) + " " + (folder / "no-corpus").string() + " " +
+                              (folder / "no-words.txt").string() + " " + folder.string() + " > " + output;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto said = readFile(output);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << std::string(said.begin(), said.end());
+  const BasisImage basis = formantBasis();
+  EXPECT_EQ(readFile(folder / "phonema.c7"), std::vector<std::uint8_t>(basis.names.begin(), basis.names.end()));
+  EXPECT_FALSE(std::filesystem::exists(folder / "basis-notice.txt"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(FormantBasis, WrittenFilesAreTheImages) {

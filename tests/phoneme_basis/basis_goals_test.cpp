@@ -52,6 +52,30 @@ class CorpusBasis : public ::testing::Test {
   }
 };
 
+TEST_F(CorpusBasis, UnitsCarryTheirVoicingAndLengths) {
+  const std::string voiceless[] = {"К", "П", "Т", "Ц", "Ч", "С", "Ф", "Х", "Ш", "Щ", "Кь", "Пь", "Ть", "Сь", "Фь", "Хь", "К:", "Х:", "Ш:"};
+  const std::string voiced[] = {"А", "Е", "И", "О", "У", "Ы", "Э", "Б", "В", "Г", "Д", "Ж", "З", "Й", "Л", "М", "Н", "Р",
+                                "Бь", "Вь", "Гь", "Дь", "Зь", "Ль", "Мь", "Нь", "Рь", " ь"};
+  for (const std::string& name : voiceless) {
+    const int n = basis.phoneme(pc::utf8ToCp866(name));
+    ASSERT_GE(n, 0) << name;
+    EXPECT_TRUE(basis.voiceless(n)) << name;
+    for (std::size_t i = 64; i < 128; ++i) EXPECT_EQ(basis.periods[static_cast<std::size_t>(n) * 128 + i], 0) << name;
+  }
+  for (const std::string& name : voiced) {
+    const int n = basis.phoneme(pc::utf8ToCp866(name));
+    ASSERT_GE(n, 0) << name;
+    EXPECT_FALSE(basis.voiceless(n)) << name;
+  }
+  // Lengths from the speaker's durations: a hiss lasts longer than a stop's burst after its
+  // closure, a vowel longer than one unit; the pause before a closure is 4 units (51 ms).
+  auto code = [&](const char* name) { return basis.lengths[static_cast<std::size_t>(basis.phoneme(pc::utf8ToCp866(name)))]; };
+  EXPECT_GT(code("С"), code("Т"));
+  EXPECT_GT(code("Ш"), code("К"));
+  for (const Vowel& v : vowels()) EXPECT_GE(basis.lengths[static_cast<std::size_t>(basis.phoneme(v.name))], 2);
+  EXPECT_EQ(basis.lengths[speech::kPausePhoneme], 3);
+}
+
 TEST_F(CorpusBasis, VowelsKeepTheirFormantsAtEveryPitch) {
   double f1Error = 0, f2Error = 0;
   std::map<std::string, double> f2At90;
@@ -92,7 +116,7 @@ TEST_F(CorpusBasis, NothingWrapsInAWideShadowOfEveryPhonemeAtEveryPitchAndJitter
   for (int n = 0; n < basis.count; ++n)
     for (int P = 50; P <= 179; ++P) {
       speech::AssemblyState state;
-      const auto sums = assembleWide(basis, heldDescription(n, P, 6 * 12 * 128), state);
+      const auto sums = basisgen::assembleWide(basis, basisgen::heldDescription(n, P, 6 * 12 * 128), state);
       const auto [lo, hi] = std::minmax_element(sums.begin(), sums.end());
       ASSERT_GE(*lo, -128) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;
       ASSERT_LE(*hi, 127) << pc::cp866ToUtf8(speech::shownName(basis.names, n)) << " P " << P;

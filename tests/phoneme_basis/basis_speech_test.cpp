@@ -40,12 +40,12 @@ TEST(BasisSpeech, PhrasesNeverWrapInAWideShadow) {
   auto lines = basisgen::readTypedLines(kCommonWords);
   lines.push_back("Э/то говори/т синтеза/тор ре/чи."_cp866.str());
   for (const std::string& line : lines) {
-    const auto image = describe(basis, line);
+    const auto image = basisgen::describeLine(basis, line);
     speech::AssemblyState state;
     for (int start = 0; start < 64; start += 7) {  // several jitter starts
       state.jitterIndex = static_cast<std::uint8_t>(start);
       state.hasCurrent = false;
-      const auto sums = assembleWide(basis, image, state);
+      const auto sums = basisgen::assembleWide(basis, image, state);
       ASSERT_GT(sums.size(), 1000u) << pc::cp866ToUtf8(line);
       const auto [lo, hi] = std::minmax_element(sums.begin(), sums.end());
       EXPECT_GE(*lo, -128) << pc::cp866ToUtf8(line);

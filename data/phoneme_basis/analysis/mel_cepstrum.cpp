@@ -46,14 +46,14 @@ std::vector<Cepstrum> melCepstra(std::span<const double> x, double rateHz) {
         const double w = f <= lo || f >= hi ? 0 : f <= mid ? (f - lo) / (mid - lo) : (hi - f) / (hi - mid);
         e += w * p[k];
       }
-      logBand[static_cast<std::size_t>(b)] = std::log(e);
+      logBand[static_cast<std::size_t>(b)] = 0.5 * std::log(e);  // log amplitude
     }
     Cepstrum c(kCoefficients);
     for (int d = 1; d <= kCoefficients; ++d) {
       double s = 0;
       for (int b = 0; b < kBands; ++b)
         s += logBand[static_cast<std::size_t>(b)] * std::cos(std::numbers::pi * d * (b + 0.5) / kBands);
-      c[static_cast<std::size_t>(d - 1)] = s * std::sqrt(2.0 / kBands);
+      c[static_cast<std::size_t>(d - 1)] = s / kBands;
     }
     out.push_back(std::move(c));
   }

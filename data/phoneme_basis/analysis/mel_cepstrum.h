@@ -1,6 +1,7 @@
 // How far apart two utterances sound: mel-frequency cepstra every 10 ms (25 ms frames, 24 mel
-// bands up to half the rate, coefficients 1..12, the level c0 left out), aligned by dynamic
-// time warping, and the mean mel-cepstral distance in dB along the alignment.
+// bands up to half the rate, coefficients 1..12 of the log amplitude, scaled as cepstra are
+// (log |X| = c0 + 2 sum c_d cos(d w)), the level c0 left out), aligned by dynamic time warping,
+// and the mean mel-cepstral distance in dB along the alignment.
 #pragma once
 
 #include <span>

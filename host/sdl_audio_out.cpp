@@ -1,6 +1,8 @@
 #include "host/sdl_audio_out.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +109,22 @@ AudioOut::~AudioOut() {
   }
 }
 
+bool raiseThreadPriority(int rank) {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR) + rank;
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0) return true;
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  return false;
+}
+
 void AudioOut::callback(void* self, Uint8* stream, int len) {
   auto* out = static_cast<AudioOut*>(self);
+  // The card's thread ranks above the program's thread that feeds it (the program's thread
+  // may compute for long at its own real-time priority).
+  if (!out->callbackRaised_) {
+    out->callbackRaised_ = true;
+    raiseThreadPriority(2);
+  }
   out->queue_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float),
                      steadyNowNs());
 }

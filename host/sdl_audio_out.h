@@ -82,6 +82,11 @@ class PlaybackQueue {
 
 std::int64_t steadyNowNs();
 
+// Asks for real-time scheduling (round robin at `rank` above the lowest real-time priority) for
+// the calling thread; where the system refuses it, a higher ordinary priority; where that is
+// refused too, nothing. True when real-time scheduling was granted.
+bool raiseThreadPriority(int rank);
+
 class AudioOut : public pc::AudioSink {
  public:
   // 128 frames at 48 kHz = 2.7 ms per callback: with 256 the key-to-sound delay measured
@@ -129,6 +134,7 @@ class AudioOut : public pc::AudioSink {
   std::uint64_t dropped_ = 0;
   std::size_t skipFrames_ = 0;
   std::uint64_t silentFrames_ = 0;
+  bool callbackRaised_ = false;  // the device's thread asked for real-time scheduling
   // Silent: frames the wall clock has "played" since `wallStartNs_`, re-based when the
   // program falls behind so that it does not race to catch up.
   std::int64_t wallStartNs_ = 0;

@@ -1,5 +1,7 @@
 #include "host/sdl_screen.h"
 
+#include "host/x11_presenter.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -161,10 +163,13 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
   }
   pc::Frame black;
   s->show(black);
+  // The processor scales and the display server is waited for: off the program's thread.
+  if (s->byProcessor_) s->presenter_ = X11Presenter::open(s->window_);
   return s;
 }
 
 Screen::~Screen() {
+  presenter_.reset();
   for (Kept& k : kept_) {
     if (k.shown) SDL_DestroyTexture(k.shown);
     if (k.texture) SDL_DestroyTexture(k.texture);
@@ -204,6 +209,7 @@ int Screen::refreshHz() const {
 }
 
 void Screen::show(const pc::Frame& frame, std::uint64_t key) {
+  if (presenter_) return presenter_->show(frame, key);
   // The kept picture that is not on the screen makes room, unless this one is the same.
   int slot = 1 - current_;
   for (int i = 0; i < 2; ++i)
@@ -220,6 +226,7 @@ void Screen::show(const pc::Frame& frame, std::uint64_t key) {
 }
 
 bool Screen::showKept(std::uint64_t key) {
+  if (presenter_) return presenter_->showKept(key);
   for (int i = 0; i < 2; ++i) {
     if (!kept_[static_cast<std::size_t>(i)].valid || kept_[static_cast<std::size_t>(i)].key != key) continue;
     current_ = i;
@@ -266,6 +273,7 @@ bool Screen::ensurePrescaled(int outputWidth, int outputHeight) {
 }
 
 void Screen::redraw() {
+  if (presenter_) return presenter_->redraw();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Rect r = letterbox(w, h);

@@ -25,6 +25,8 @@ struct SDL_Texture;
 
 namespace host {
 
+class X11Presenter;
+
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
@@ -93,6 +95,8 @@ class Screen {
   std::array<Kept, 2> kept_{};
   int current_ = 0;                   // the kept picture on the screen
   bool fullscreen_ = false;
+  // Without a graphics card on X11: the picture is drawn on a thread of its own.
+  std::unique_ptr<X11Presenter> presenter_;
 };
 
 }  // namespace host

@@ -49,9 +49,10 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   // buffer, and the program refills within the 1 ms it sleeps at most.
   marginFrames_ = kStartMarginFrames;
   startedAt_ = pc.now();
-  // The program's thread makes the sound: it asks for a higher priority than ordinary work
-  // (granted to root or through the desktop's priority service, refused quietly otherwise).
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  // The program's thread makes the sound: it asks for real-time scheduling, so that a busy
+  // machine (a parallel build) cannot keep it from refilling the card in time; where that is
+  // not permitted, for a higher ordinary priority; refused, it goes on quietly.
+  raiseThreadPriority(1);
   pc.board.setAudioSink(&tee_);
   if (files.input) pc.board.setAudioSource(files.input);
   else pc.board.setAudioSource(in_.get());
@@ -157,8 +158,10 @@ void WindowHost::keepPace() {
 bool WindowHost::mayWaitIdle() {
   // A key handed over but not yet taken by the program (it waits in the controller or the
   // BIOS buffer for the program's next look) is as good as a key to come; an output engine
-  // that runs (IRQ 7 served) or a sounding loudspeaker will make sound as time goes on.
-  const bool boardIdle = (pc_.pic.mask() & (1u << pc::Board::kIrq)) != 0 && pc_.speaker.soundingHz() <= 0;
+  // that runs (the period counter raising IRQ 7, and IRQ 7 served) or a sounding loudspeaker
+  // will make sound as time goes on.
+  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
+  const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
          !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          out_->silentFrames() >= kIdleAfterSilentFrames;
@@ -426,7 +429,10 @@ void WindowHost::present() {
   // What drawing costs here, so that the program runs that much further ahead first.
   const std::int64_t cost = framesFor(end - start);
   longestPresentNs_ = std::max(longestPresentNs_, end - start);
-  presentCostFrames_ = std::min<std::int64_t>((3 * presentCostFrames_ + cost) / 4 + 1, kBoardLagFrames);
+  // The worst recent draw, forgotten slowly (a 32nd each draw): one slow draw on a busy
+  // machine is likely to be followed by more.
+  presentCostFrames_ =
+      std::min<std::int64_t>(std::max(cost + 1, presentCostFrames_ - presentCostFrames_ / 32), kMaxPresentCostFrames);
 }
 
 void WindowHost::printScreen() {

@@ -6,6 +6,7 @@
 // a key reaches the program within about a millisecond, and a program that busy-waits for a
 // key sleeps nearly all the time. A no-op
 // timer 2 ms of virtual time after the last advance keeps every advance short enough for that.
+// A program blocked on a key in silence sleeps on the display connection instead (host/README.md).
 #pragma once
 
 #include <SDL_events.h>
@@ -49,6 +50,9 @@ class WindowHost : public pc::Host {
   static constexpr std::int64_t kMinMarginFrames = 96;
   static constexpr std::int64_t kStartMarginFrames = 288;
   static constexpr std::int64_t kMaxMarginFrames = 1440;
+  // A draw is made only when the sound runs ahead of the card by what the worst recent draw
+  // took, up to 25 ms (a display server starved by a parallel build answers that slowly).
+  static constexpr std::int64_t kMaxPresentCostFrames = 1200;
   // A program blocked on a key after 100 ms of silence waits on the display connection, at
   // most this long at a time.
   static constexpr std::int64_t kIdleAfterSilentFrames = 4'800;
@@ -166,7 +170,7 @@ class WindowHost : public pc::Host {
   std::int64_t lastCheckNs_ = 0;
   std::int64_t waitingSinceNs_ = 0;
   bool pictureWaiting_ = false;
-  std::int64_t presentCostFrames_ = 48;  // 1 ms until measured
+  std::int64_t presentCostFrames_ = 240;  // 5 ms until measured: the first draws are the slowest
   std::int64_t longestPresentNs_ = 0;
   std::int64_t presentEveryNs_ = 0;
   std::uint64_t shownVersion_ = 0;

@@ -74,6 +74,18 @@ void Mixer::render(Nanos t, std::int64_t lagSamples) {
     // on the stream is exact silence.
     const std::int64_t fadeFrom = sampleAtOrAfter(slots_.heldFromNs() + slots_.latencyNs());
     const std::int64_t silentFrom = sampleAtOrAfter(slots_.silentFromNs());
+    if (quiet() && steps_.skipSilence(static_cast<std::int64_t>(count))) {
+      if (!slots_.popSilence(count)) {
+        // Not silent after all: back to sample by sample (the steps were silent, so they are
+        // taken again as zeros below).
+        steps_.unskip(static_cast<std::int64_t>(count));
+      } else {
+        // Nothing sounds and nothing is left in the DC-blocking stage: silence, at once.
+        std::fill_n(out_.begin(), count, 0.0f);
+        sink_->write(out_.data(), count);
+        continue;
+      }
+    }
     for (std::size_t i = 0; i < count; ++i) {
       const double s = kSlotGain * slots_.pop();
       const double x = steps_.next() + s;
@@ -99,6 +111,17 @@ void Mixer::render(Nanos t, std::int64_t lagSamples) {
   // Everything up to t is in, so that a change at t finds the state of t.
   for (SquareSource& s : squares_) s.emitEdges(static_cast<double>(t), steps_);
   slots_.feedTo(t);
+}
+
+bool Mixer::quiet() {
+  // What is left in the stage below 1e-10 (-200 dBFS, a millionth of the 16-bit step) counts
+  // as nothing, so that a stage that has settled can be found at rest.
+  constexpr double kRest = 1e-10;
+  if (std::fabs(dcIn_) >= kRest || std::fabs(dcOut_) >= kRest || std::fabs(slotDcIn_) >= kRest ||
+      std::fabs(slotDcOut_) >= kRest)
+    return false;
+  dcIn_ = dcOut_ = slotDcIn_ = slotDcOut_ = 0;
+  return true;
 }
 
 void Mixer::tone(int generator, Nanos t, std::uint32_t count) {

@@ -74,6 +74,8 @@ class Mixer {
 
  private:
   void render(Nanos t, std::int64_t lagSamples);
+  // The DC-blocking stage is at rest (what is left below -200 dBFS is set to 0).
+  bool quiet();
   StepBuffer* steps() { return sink_ ? &steps_ : nullptr; }
 
   AudioSink* sink_ = nullptr;

@@ -1,5 +1,6 @@
 #include "pc/mixer_halfband.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,9 +35,11 @@ HalfBandDoubler::HalfBandDoubler() {
 void HalfBandDoubler::fill(float value) {
   history_.fill(value);
   at_ = 0;
+  zerosIn_ = value == 0 ? kHistory : 0;
 }
 
 void HalfBandDoubler::push(float in, float& first, float& second) {
+  zerosIn_ = in == 0 ? std::min(zerosIn_ + 1, kHistory) : 0;
   history_[at_] = in;
   history_[at_ + kHistory] = in;
   if (++at_ == kHistory) at_ = 0;

@@ -18,12 +18,15 @@ class HalfBandDoubler {
   void fill(float value);
   // Takes one sample, gives the next two.
   void push(float in, float& first, float& second);
+  // The history holds nothing but zeros: zeros in give zeros out.
+  bool silent() const { return zerosIn_ >= kHistory; }
 
  private:
   static constexpr int kHistory = 2 * kPairs;
   std::array<float, kPairs> taps_{};
   std::array<float, 2 * kHistory> history_{};  // twice over, so a window never wraps
   int at_ = 0;
+  int zerosIn_ = 0;  // zeros pushed in a row, up to kHistory
 };
 
 }  // namespace pc

@@ -21,6 +21,31 @@ double besselI0(double x) {
   return sum;
 }
 
+// The Kaiser window over [-1, 1] on a fine grid, read with linear interpolation.
+struct KaiserWindow {
+  static constexpr int kPoints = 4'096;
+  std::vector<double> w;
+  KaiserWindow() : w(kPoints + 2) {
+    const double i0Beta = besselI0(kBeta);
+    for (int i = 0; i <= kPoints; ++i) {
+      const double r = 2.0 * i / kPoints - 1;
+      w[static_cast<std::size_t>(i)] = besselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / i0Beta;
+    }
+    w[kPoints + 1] = w[kPoints];
+  }
+  double at(double r) const {
+    if (r <= -1 || r >= 1) return 0;
+    const double p = (r + 1) * (kPoints / 2.0);
+    const auto i = static_cast<std::size_t>(p);
+    return w[i] + (p - static_cast<double>(i)) * (w[i + 1] - w[i]);
+  }
+};
+
+const KaiserWindow& kaiserWindow() {
+  static const KaiserWindow window;
+  return window;
+}
+
 }  // namespace
 
 struct PolyphaseResampler::Table {
@@ -41,22 +66,28 @@ struct PolyphaseResampler::Table {
     fine = den > kMaxPhases;
     const std::uint32_t rows = fine ? kFinePhases + 1 : den;
     coefs.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(taps));
+    // Built while the machine runs (the first time a rate is used), so kept quick: the window
+    // comes from a fine table, the sine from a rotation by a fixed angle per tap.
     const double half = taps / 2.0;
-    const double i0Beta = besselI0(kBeta);
+    const KaiserWindow& window = kaiserWindow();
+    const double step = std::numbers::pi * 2 * cutoff;  // the sinc's phase per tap
+    std::vector<double> h(static_cast<std::size_t>(taps));
     for (std::uint32_t r = 0; r < rows; ++r) {
       const double phase = static_cast<double>(r) / (fine ? kFinePhases : den);
       float* row = coefs.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(taps);
+      // Tap k weighs the input sample at distance x = k - (half - 1) - phase from the output.
+      const double x0 = -(half - 1) - phase;
+      double sinA = std::sin(step * x0), cosA = std::cos(step * x0);
+      const double sinStep = std::sin(step), cosStep = std::cos(step);
       double sum = 0;
-      std::vector<double> h(static_cast<std::size_t>(taps));
       for (int k = 0; k < taps; ++k) {
-        // Tap k weighs the input sample at distance x from the output's position.
-        const double x = k - (half - 1) - phase;
-        const double ratio = x / half;
-        const double window = std::fabs(ratio) >= 1 ? 0 : besselI0(kBeta * std::sqrt(1 - ratio * ratio)) / i0Beta;
-        const double arg = 2 * cutoff * x;
-        const double sinc = arg == 0 ? 1 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
-        h[static_cast<std::size_t>(k)] = 2 * cutoff * sinc * window;
+        const double x = x0 + k;
+        const double sinc = std::fabs(x) < 1e-9 ? step : sinA / x;  // sin(step x) / x
+        h[static_cast<std::size_t>(k)] = sinc * window.at(x / half);
         sum += h[static_cast<std::size_t>(k)];
+        const double s2 = sinA * cosStep + cosA * sinStep;
+        cosA = cosA * cosStep - sinA * sinStep;
+        sinA = s2;
       }
       // Each row passes a constant exactly as it is (up to rounding).
       for (int k = 0; k < taps; ++k) row[k] = static_cast<float>(h[static_cast<std::size_t>(k)] / sum);

@@ -115,6 +115,11 @@ void SlotStream::emit(float v, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) store(v);
     return;
   }
+  if (v == 0 && doubler_.silent()) {
+    // Silence through a silent doubler is silence: no filter to run.
+    for (std::size_t i = 0; i < 2 * count; ++i) store(0.0f);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     float a, b;
     doubler_.push(v, a, b);
@@ -182,6 +187,16 @@ void SlotStream::feedTo(Nanos t) {
     nextAt_ += spacingNs_;
   }
   process();
+}
+
+bool SlotStream::popSilence(std::size_t count) {
+  if (fifoCount_ < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (fifo_[(fifoHead_ + i) % kFifoSize] != 0) return false;
+  fifoHead_ = (fifoHead_ + count) % kFifoSize;
+  fifoCount_ -= count;
+  last_ = 0;
+  return true;
 }
 
 float SlotStream::pop() {

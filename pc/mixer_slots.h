@@ -74,6 +74,8 @@ class SlotStream {
   // The next host-rate sample, in slot units (full scale +-1). When none is ready the last
   // one comes again and is owed: the next one made is dropped, so the stream keeps its time.
   float pop();
+  // Takes the next `count` samples if every one of them is exactly 0 (true); else takes none.
+  bool popSilence(std::size_t count);
   // The resampler's delay at the current rate, in nanoseconds.
   Nanos latencyNs() const { return latencyNs_; }
 

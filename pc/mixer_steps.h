@@ -23,6 +23,13 @@ class StepBuffer {
   void addStep(double position, double height);
   // The next final sample; advances.
   double next();
+  // The next `count` samples are 0 (no edge touches them and the level is 0): skips them.
+  bool skipSilence(std::int64_t count) {
+    if (level_ != 0 || next_ < touchedEnd_) return false;
+    next_ += count;
+    return true;
+  }
+  void unskip(std::int64_t count) { next_ -= count; }
   std::int64_t nextIndex() const { return next_; }
 
  private:

@@ -48,11 +48,11 @@ TEST(SoundGolden, FixedRunsSoundAsRecorded) {
       {"wavelab", {"PARAM.TAB", nullptr},
        "Down Down Down Down Down Down Down Down Down Enter Enter '1 39.0625 0' Enter Esc Esc Up Up Up Enter '1' "
        "Enter Down Enter Down Down Enter Esc Down Enter '*' '1' Enter Ins '*' '42' Enter Ins '=' wait:2500 Esc Esc",
-       false, 0x03b8a0cf03ca8ea8, 120145},
+       false, 0x3358d3d88f84d6f5, 120145},
       // drumkit: figure 1 for a bar, then live hits.
-      {"drumkit", {"kubex.gfx", "kubex.dat"}, "1 F9 wait:1000 F10 wait:2200 Q wait:250 Y Z A S wait:400", false, 0x3683b9d382463727, 381528},
+      {"drumkit", {"kubex.gfx", "kubex.dat"}, "1 F9 wait:1000 F10 wait:2200 Q wait:250 Y Z A S wait:400", false, 0xe8cbc63ef3732793, 381528},
       // dictaphone: a recording of the tone and its playback, at the default and the low rate.
-      {"dictaphone", {nullptr, nullptr}, "F1 F2 wait:300 Alt+E F1 F2 wait:300", true, 0x7b49242545706393, 1920568},
+      {"dictaphone", {nullptr, nullptr}, "F1 F2 wait:300 Alt+E F1 F2 wait:300", true, 0xe90d5a1c4aa82d8c, 1920568},
   };
   for (const Golden& g : runs) {
     SCOPED_TRACE(g.program);

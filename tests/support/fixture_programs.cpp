@@ -61,7 +61,11 @@ int playbackMain(pc::Pc& pc, std::span<const std::string> args) {
   board::OutputEngine engine;
   setUp(pc, engine);
   const pc::Nanos until = pc.now() + static_cast<pc::Nanos>(seconds * pc::kNsPerSecond);
-  while (pc.now() < until) {
+  for (std::uint8_t n = 0; pc.now() < until; ++n) {
+    // A line of the text screen changes with every burst, so that the window draws ten
+    // times a second while it plays.
+    for (std::uint16_t col = 0; col < 80; ++col)
+      pc.poke(0xB800, static_cast<std::uint16_t>((12 * 80 + col) * 2), static_cast<std::uint8_t>('0' + (n + col) % 10));
     board::StartOutput(pc, engine, 0, kBurstSamples);
     while (engine.remaining > 0 && pc.now() < until) pc.idle();
   }

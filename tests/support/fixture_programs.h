@@ -19,7 +19,8 @@ int drumMain(pc::Pc& pc, std::span<const std::string> args);
 int waitForKeysMain(pc::Pc& pc, std::span<const std::string> args);
 // The same on the 640x200 graphics screen with a picture drawn (as wavelab's menus wait).
 int waitForKeysGraphicsMain(pc::Pc& pc, std::span<const std::string> args);
-// Plays the burst back to back for args[0] seconds of virtual time (default 60), then ends.
+// Plays the burst back to back for args[0] seconds of virtual time (default 60), then ends;
+// a line of the screen changes with every burst.
 int playbackMain(pc::Pc& pc, std::span<const std::string> args);
 
 }  // namespace support

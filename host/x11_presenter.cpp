@@ -1,0 +1,228 @@
+#include "host/x11_presenter.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+#include "host/sdl_screen.h"
+
+namespace host {
+
+struct X11Presenter::Impl {
+  Display* display = nullptr;  // our own connection: used by the drawing thread alone
+  Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+
+  // Shared with the program's thread, under `lock`.
+  std::mutex lock;
+  std::condition_variable wake;
+  bool stop = false;
+  bool drawWanted = false;
+  struct Kept {
+    std::uint64_t key = 0;
+    bool valid = false;
+    std::uint64_t generation = 0;  // counts the frames put here
+    pc::Frame frame;
+  };
+  std::array<Kept, 2> kept{};
+  int current = 0;
+
+  // The drawing thread's own: each kept picture scaled to the size it was last drawn at.
+  struct Scaled {
+    std::uint64_t generation = ~0ull;
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::array<Scaled, 2> scaled{};
+  pc::Frame scratch;
+  // What the window shows now: the picture drawn last, its generation and where.
+  int shownSlot = -1;
+  std::uint64_t shownGeneration = ~0ull;
+  Rect shownAt;
+  int shownWidth = 0, shownHeight = 0;
+  std::thread thread;
+
+  void run();
+  void draw(int slot, std::uint64_t generation, bool haveFrame);
+};
+
+void X11Presenter::Impl::run() {
+  for (;;) {
+    int slot = 0;
+    std::uint64_t generation = 0;
+    bool copied = false;
+    {
+      std::unique_lock<std::mutex> l(lock);
+      wake.wait(l, [this] { return stop || drawWanted; });
+      if (stop) return;
+      drawWanted = false;
+      slot = current;
+      generation = kept[static_cast<std::size_t>(slot)].generation;
+      // The frame is copied out only when it has to be scaled again (new, or not yet scaled).
+      if (scaled[static_cast<std::size_t>(slot)].generation != generation) {
+        scratch = kept[static_cast<std::size_t>(slot)].frame;
+        copied = true;
+      }
+    }
+    draw(slot, generation, copied);
+  }
+}
+
+void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a)) return;
+  const Rect r = letterbox(a.width, a.height);
+  if (r.w <= 0 || r.h <= 0) return;
+  Scaled& s = scaled[static_cast<std::size_t>(slot)];
+  if (s.generation != generation || s.w != r.w || s.h != r.h) {
+    if (!haveFrame) {
+      // Only the size is new: the frame is needed after all.
+      std::lock_guard<std::mutex> l(lock);
+      scratch = kept[static_cast<std::size_t>(slot)].frame;
+      generation = kept[static_cast<std::size_t>(slot)].generation;
+    }
+    s.pixels.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    sharpScale(scratch, r.w, r.h, reinterpret_cast<std::uint8_t*>(s.pixels.data()), r.w * 4);
+    s.generation = generation;
+    s.w = r.w;
+    s.h = r.h;
+  }
+  // Over the picture shown before at the same place, only the lines that differ go to the
+  // server (a blinking cursor: one cell's lines).
+  int first = 0, last = r.h;
+  const bool sameFrame = shownSlot >= 0 && shownAt == r && shownWidth == a.width && shownHeight == a.height;
+  if (sameFrame) {
+    const Scaled& before = scaled[static_cast<std::size_t>(shownSlot)];
+    const bool unchanged = shownSlot == slot && shownGeneration == s.generation;
+    if (unchanged) {
+      last = 0;  // an expose of an unchanged picture: drawn whole below
+    } else if (before.w == r.w && before.h == r.h) {
+      const auto rowDiffers = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
+        return !std::equal(s.pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                           s.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.w)),
+                           before.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+      };
+      while (first < r.h && !rowDiffers(first)) ++first;
+      while (last > first && !rowDiffers(last - 1)) --last;
+      if (first == last) return;  // the same picture
+    }
+    if (unchanged) first = 0, last = r.h;
+  }
+  shownSlot = slot;
+  shownGeneration = s.generation;
+  shownAt = r;
+  shownWidth = a.width;
+  shownHeight = a.height;
+  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(s.pixels.data()), static_cast<unsigned>(r.w),
+                               static_cast<unsigned>(r.h), 32, r.w * 4);
+  if (!image) return;
+  XPutImage(display, window, gc, image, 0, first, r.x, r.y + first, static_cast<unsigned>(r.w),
+            static_cast<unsigned>(last - first));
+  image->data = nullptr;  // the pixels are ours
+  XDestroyImage(image);
+  if (sameFrame && last - first < r.h) {
+    XSync(display, False);
+    return;  // the bars are there already
+  }
+  // The letterbox's bars.
+  XSetForeground(display, gc, 0);
+  if (r.x > 0) {
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(r.x), static_cast<unsigned>(a.height));
+    XFillRectangle(display, window, gc, r.x + r.w, 0, static_cast<unsigned>(a.width - r.x - r.w),
+                   static_cast<unsigned>(a.height));
+  }
+  if (r.y > 0) {
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(r.y));
+    XFillRectangle(display, window, gc, 0, r.y + r.h, static_cast<unsigned>(a.width),
+                   static_cast<unsigned>(a.height - r.y - r.h));
+  }
+  // Waits for the server here, on this thread: a slow server holds back only the next picture.
+  XSync(display, False);
+}
+
+std::unique_ptr<X11Presenter> X11Presenter::open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  if (!impl->display) return nullptr;
+  impl->window = info.info.x11.window;
+  XWindowAttributes a{};
+  const bool rgb32 = XGetWindowAttributes(impl->display, impl->window, &a) && a.visual &&
+                     (a.depth == 24 || a.depth == 32) && a.visual->red_mask == 0xFF0000 &&
+                     a.visual->green_mask == 0x00FF00 && a.visual->blue_mask == 0x0000FF &&
+                     ImageByteOrder(impl->display) == LSBFirst;
+  if (!rgb32) {
+    XCloseDisplay(impl->display);
+    return nullptr;
+  }
+  impl->visual = a.visual;
+  impl->depth = a.depth;
+  impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
+  Impl* raw = impl.get();
+  impl->thread = std::thread([raw] { raw->run(); });
+  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(impl)));
+}
+
+X11Presenter::X11Presenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+X11Presenter::~X11Presenter() {
+  {
+    std::lock_guard<std::mutex> l(impl_->lock);
+    impl_->stop = true;
+  }
+  impl_->wake.notify_one();
+  impl_->thread.join();
+  XFreeGC(impl_->display, impl_->gc);
+  XCloseDisplay(impl_->display);
+}
+
+void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
+  {
+    std::lock_guard<std::mutex> l(impl_->lock);
+    // The kept picture that is not on the screen makes room, unless this one is the same.
+    int slot = 1 - impl_->current;
+    for (int i = 0; i < 2; ++i)
+      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key) slot = i;
+    Impl::Kept& k = impl_->kept[static_cast<std::size_t>(slot)];
+    k.frame = frame;
+    k.key = key;
+    k.valid = true;
+    ++k.generation;
+    impl_->current = slot;
+    impl_->drawWanted = true;
+  }
+  impl_->wake.notify_one();
+}
+
+bool X11Presenter::showKept(std::uint64_t key) {
+  {
+    std::lock_guard<std::mutex> l(impl_->lock);
+    int found = -1;
+    for (int i = 0; i < 2; ++i)
+      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key) found = i;
+    if (found < 0) return false;
+    impl_->current = found;
+    impl_->drawWanted = true;
+  }
+  impl_->wake.notify_one();
+  return true;
+}
+
+void X11Presenter::redraw() {
+  {
+    std::lock_guard<std::mutex> l(impl_->lock);
+    impl_->drawWanted = true;
+  }
+  impl_->wake.notify_one();
+}
+
+}  // namespace host

@@ -375,6 +375,13 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
   // they will be after scaling (the vowels' formants are judged on the scaled periods, whose
   // 8-bit steps are coarser), and settle the factor on that choice.
   std::vector<Choice> choices = choosePeriods(plans, corpus, cutter, 1.0);
+  // A corpus whose recordings cannot be read (or give no usable vowel) makes no basis: the caller
+  // falls back to the synthetic one rather than write a mute one.
+  for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы"})
+    if (std::none_of(choices.begin(), choices.end(), [&](const Choice& c) {
+          return c.token.name == pc::utf8ToCp866(vowel) && !c.token.utterance.empty();
+        }))
+      return std::nullopt;
   auto [finalK, heldPeak] = scaleFor(choices, cutter);
   for (int round = 0; round < 4; ++round) {  // until the choice keeps the factor it was made with
     choices = choosePeriods(plans, corpus, cutter, finalK);

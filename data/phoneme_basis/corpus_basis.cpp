@@ -6,21 +6,17 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <numbers>
 #include <set>
 
-#include "common/speech/names.h"
 #include "data/phoneme_basis/analysis/formants.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
 #include "data/phoneme_basis/analysis/mel_cepstrum.h"
 #include "data/phoneme_basis/analysis/pitch.h"
 #include "data/phoneme_basis/basis_names.h"
 #include "data/phoneme_basis/corpus.h"
+#include "data/phoneme_basis/period_cutter.h"
 #include "data/phoneme_basis/phone_map.h"
+#include "data/phoneme_basis/token_choice.h"
 #include "pc/cp866.h"
-#include "pc/memory.h"
-#include "phonbase/period_cuts.h"
 
 namespace basisgen {
 
@@ -30,25 +26,7 @@ namespace {
 
 constexpr double kRate = kBasisRateHz;
 constexpr double kMinF0Hz = 95, kMaxF0Hz = 125;
-// The sums of overlapping periods are kept a little inside the 8-bit range, so that where one
-// phoneme's last period overlaps the next one's first the sum stays inside as well.
-constexpr int kHeldPeakLimit = 124;
 constexpr std::size_t kMaxCandidates = 200;  // per name: plenty for a median, quick to measure
-// Phonemes 0..249, so that "***" follows the last one at 250 at the latest.
-constexpr std::size_t kLastPhonemes = 250;
-
-struct VowelTarget {
-  double f1Hz, f2Hz;
-};
-
-// The formants the vowels aim at (a man's voice); Е is э after a soft consonant.
-const std::map<std::string, VowelTarget>& vowelTargets() {
-  static const std::map<std::string, VowelTarget> t = {
-      {"А"_cp866.str(), {700, 1080}}, {"О"_cp866.str(), {535, 780}},  {"У"_cp866.str(), {300, 625}},
-      {"Э"_cp866.str(), {440, 1800}}, {"Е"_cp866.str(), {440, 1800}}, {"И"_cp866.str(), {240, 2250}},
-      {"Ы"_cp866.str(), {300, 1480}}};
-  return t;
-}
 
 bool isLetter(char c, std::string_view cp866Letters) { return cp866Letters.find(c) != std::string_view::npos; }
 
@@ -117,62 +95,6 @@ std::size_t nearestMark(const std::vector<std::size_t>& marks, std::size_t near)
   return best;
 }
 
-// Cuts with the signal editor's own cuts: the stretch around the cursor "captured" into the
-// 8-bit work buffer at the input level (clipped as the converter clips), the cursor at offset
-// 4,096, then F5 or Ctrl+F5; the period window holds the result.
-class Cutter {
- public:
-  explicit Cutter(double gain) : gain_(gain), buffer_(memory_, kSegment) {}
-
-  Period cut(const std::vector<double>& x, std::size_t cursor, bool voiced) {
-    for (int i = -kReach; i < kReach; ++i) {
-      const long long source = static_cast<long long>(cursor) + i;
-      double v = source >= 0 && source < static_cast<long long>(x.size()) ? x[static_cast<std::size_t>(source)] * gain_ : 0;
-      v = std::clamp(std::round(v), -128.0, 127.0);
-      buffer_.setU8(static_cast<std::uint16_t>(kAt + i), static_cast<std::uint8_t>(static_cast<std::int8_t>(v)));
-    }
-    if (voiced)
-      phonbase::cutVoicedPeriod(buffer_, kAt);
-    else
-      phonbase::cutVoicelessSegment(buffer_, kAt);
-    return window();
-  }
-
-  // F7 on a period: into the window, scaled, back.
-  Period scale(const Period& p, double k) {
-    for (std::uint16_t i = 0; i < kPeriodBytes; ++i) buffer_.setU8(i, static_cast<std::uint8_t>(p[i]));
-    phonbase::scalePeriodWindow(buffer_, k);
-    return window();
-  }
-
- private:
-  static constexpr std::uint16_t kSegment = 0x1000;
-  static constexpr std::uint16_t kAt = 4096;
-  static constexpr int kReach = 160;  // the cuts read 32 before the cursor to 95 after it
-
-  Period window() const {
-    Period p{};
-    for (std::uint16_t i = 0; i < kPeriodBytes; ++i) p[i] = buffer_.s8(i);
-    return p;
-  }
-
-  double gain_;
-  pc::Memory memory_;
-  pc::SegmentView buffer_;
-};
-
-struct Candidate {
-  std::size_t utterance = 0;
-  std::size_t cursor = 0;
-  bool voiced = true;
-  bool preferred = false;  // in the context the name wants (a vowel after a consonant)
-  double rawScore = 0;     // vowels: distance of the token's own formants from the target
-  std::size_t token = 0;   // vowels: several pitch marks of one token share this number
-  bool pitchInRange = true;  // voiced: F0 95..125 Hz where the period is cut
-  std::vector<double> feature;
-  Period period{};
-};
-
 // Mean mel cepstrum and log level of the 35 ms from 10 ms before the cursor: what the cut
 // period is made of.
 std::vector<double> featureAt(const std::vector<double>& x, std::size_t cursor) {
@@ -185,29 +107,6 @@ std::vector<double> featureAt(const std::vector<double>& x, std::size_t cursor) 
   for (double v : stretch) e += v * v;
   f[12] = 0.5 * std::log(e / static_cast<double>(std::max<std::size_t>(stretch.size(), 1)));
   return f;
-}
-
-std::vector<double> heldAsDouble(const Period& p, int P, std::size_t count) {
-  const auto held = analysis::heldPhoneme(p, P, 0, count);
-  return {held.begin(), held.end()};
-}
-
-struct HeldError {
-  double mean = 1e9;   // mean relative error of F1 and F2 over the three pitch periods
-  double worst = 1e9;  // the largest of the six
-};
-
-// How far the period held at pitch periods 60, 90 and 118 is from the vowel's formants.
-HeldError heldVowelError(const Period& p, VowelTarget t) {
-  HeldError e{0, 0};
-  for (int P : {60, 90, 118}) {
-    const auto m = analysis::medianFormants(heldAsDouble(p, P, 3000), kRate);
-    if (m.frames == 0) return {};
-    const double e1 = std::abs(m.f1Hz / t.f1Hz - 1), e2 = std::abs(m.f2Hz / t.f2Hz - 1);
-    e.mean += (e1 + e2) / 6;
-    e.worst = std::max({e.worst, e1, e2});
-  }
-  return e;
 }
 
 // The largest peak of any recording (read as it is, without resampling): the input level puts
@@ -226,33 +125,6 @@ double loudestSample(const std::filesystem::path& folder, const std::vector<Utte
   }
   return peak;
 }
-
-// Length code whose units (128 samples = 12.8 ms each) come nearest the duration.
-int lengthCodeFor(double seconds) {
-  static constexpr int kUnits[8] = {1, 2, 3, 4, 5, 7, 9, 12};
-  const double units = seconds / 0.0128;
-  int best = 0;
-  for (int c = 1; c < 8; ++c)
-    if (std::abs(kUnits[c] - units) < std::abs(kUnits[best] - units)) best = c;
-  return best;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
-bool isClosure(const std::string& unit) {
-  return !unit.empty() && isLetter(unit[0], "КПТЦЧЩ"_cp866);
-}
-
-struct NamePlan {
-  std::string name;
-  bool transition = false;
-  std::vector<Candidate> candidates;
-  std::vector<double> durations;  // seconds of every token of the name (units only)
-};
 
 // Every transition the text conversion names, by the two spelling letters it joins.
 const std::map<std::pair<char, char>, std::string>& allTransitions() {
@@ -277,138 +149,6 @@ std::pair<char, char> relaxedPair(char a, char b) {
     return at == std::string::npos ? c : voiceless[at];
   };
   return {relax(a), relax(b)};
-}
-
-struct Choice {
-  ChosenToken token;
-  Period period{};  // as cut, before the common scaling
-};
-
-const std::string& blankName() {
-  static const std::string n = " "_cp866.str() + "ь"_cp866.str();
-  return n;
-}
-
-// The token of each name (see the header), and its length code.
-std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus, Cutter& cutter,
-                                  double scale) {
-  std::vector<Choice> choices;
-  for (NamePlan& plan : plans) {
-    Choice choice{{plan.name, "", 0, true, 0, static_cast<int>(plan.candidates.size()), 0, 0}, {}};
-    ChosenToken& chosen = choice.token;
-    const auto target = vowelTargets().find(plan.name);
-    // Tokens in the wanted context with the pitch in range first, then any with the pitch in
-    // range, then (rather than leave the name out) any at all.
-    // (A vowel weighs a token that is not steady among the others: below.)
-    std::vector<Candidate*> pool;
-    for (int pass = target != vowelTargets().end() ? 1 : 0; pass < 3 && pool.empty(); ++pass)
-      for (Candidate& c : plan.candidates)
-        if ((pass > 0 || c.preferred) && (pass > 1 || c.pitchInRange)) pool.push_back(&c);
-    if (plan.transition && !pool.empty()) {
-      // A transition is voiced or voiceless as most of its tokens are.
-      std::size_t voicedCount = 0;
-      for (Candidate* c : pool) voicedCount += c->voiced;
-      const bool voiced = voicedCount * 2 >= pool.size();
-      std::erase_if(pool, [&](Candidate* c) { return c->voiced != voiced; });
-    }
-    Candidate* best = nullptr;
-    if (target != vowelTargets().end() && !pool.empty()) {
-      // The 60 tokens nearest the target by their own formants (steady ones before the others);
-      // of their periods the one that,
-      // held at the three pitch periods, comes nearest on average, those within 8 % at every
-      // pitch period first; a token quieter than the vowel's usual loudness (its 8-bit period would
-      // be coarser) or much louder (2.6 dB: untypical) only when the others are far off.
-      std::vector<double> levels;
-      for (Candidate* c : pool) levels.push_back(c->feature[12]);
-      const double usualLevel = median(levels);
-      std::sort(pool.begin(), pool.end(), [](Candidate* l, Candidate* r) {
-        return l->preferred != r->preferred ? l->preferred : l->rawScore < r->rawScore;
-      });
-      double bestScore = 1e18;
-      std::set<std::size_t> tokens;
-      for (std::size_t k = 0; k < pool.size(); ++k) {
-        tokens.insert(pool[k]->token);
-        if (tokens.size() > 60) break;
-        const Period scaled = cutter.scale(pool[k]->period, scale);
-        const HeldError e = heldVowelError(scaled, target->second);
-        // How well the period uses the 8-bit range: its level held at P 118 against the largest
-        // sum it reaches at any pitch period. A period whose copies pile up at P 50 forces the
-        // common factor down for every phoneme.
-        const auto atLowPitch = heldAsDouble(scaled, 118, 3000);
-        double energy = 0;
-        for (double v : atLowPitch) energy += v * v;
-        const double efficiency = std::sqrt(energy / 3000) / std::max(1, analysis::worstHeldPeak(scaled));
-        const double level = pool[k]->feature[12];  // nepers
-        const double untypical = std::max(0.0, usualLevel - level) + std::max(0.0, level - usualLevel - 0.3);
-        const double score = e.mean + (e.worst > 0.08 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency) +
-                             (pool[k]->preferred ? 0 : 0.03);  // formants not steady over +-20 ms
-        if (score < bestScore) {
-          bestScore = score;
-          best = pool[k];
-        }
-      }
-    } else if (!pool.empty()) {
-      // The token nearest the speaker's median.
-      std::vector<double> centre(pool.front()->feature.size());
-      for (std::size_t d = 0; d < centre.size(); ++d) {
-        std::vector<double> values;
-        for (Candidate* c : pool) values.push_back(c->feature[d]);
-        centre[d] = median(values);
-      }
-      // Both parts in dB: a cepstral step as the mel-cepstral distance counts it, the level's at
-      // half weight (the sound's shape names it; its loudness only has to be usual).
-      constexpr double kCepstrumDb = 10 / std::numbers::ln10 * std::numbers::sqrt2, kNeperDb = 10 / std::numbers::ln10;
-      double bestDistance = 1e18;
-      for (Candidate* c : pool) {
-        double distance = 0;
-        for (std::size_t d = 0; d < centre.size(); ++d) {
-          const double step = (c->feature[d] - centre[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
-          distance += step * step;
-        }
-        if (distance < bestDistance) {
-          bestDistance = distance;
-          best = c;
-        }
-      }
-    }
-    if (best) {
-      choice.period = best->period;
-      chosen.utterance = corpus[best->utterance].id;
-      chosen.seconds = static_cast<double>(best->cursor) / kRate;
-      chosen.voiced = best->voiced;
-    } else if (plan.name != blankName()) {
-      continue;  // no token at all: the name is left out rather than given a wrong sound
-    }
-    // " ь" (a blank from ъ or ь) stays a silent voiced period of one unit.
-
-    // Length: the median duration of the phone's tokens (a vowel's stressed and reduced ones
-    // alike, as the text names both the same); a closure consonant leaves its closure to the
-    // blank before it, a pause of 4 units; a transition is one unit.
-    double seconds = median(plan.durations);
-    if (plan.transition) seconds = 0.0128;
-    else if (isClosure(plan.name)) seconds -= 0.0512;
-    chosen.lengthCode = plan.name == blankName() ? 0 : lengthCodeFor(seconds);
-    if (target != vowelTargets().end()) {
-      const auto m = analysis::medianFormants(heldAsDouble(cutter.scale(choice.period, scale), 90, 3000), kRate);
-      chosen.f1Hz = m.f1Hz;
-      chosen.f2Hz = m.f2Hz;
-    }
-    choices.push_back(choice);
-    if (choices.size() >= kLastPhonemes) break;
-  }
-  return choices;
-}
-
-// The largest factor (F7) for which no period held at any pitch period sums past the limit, and
-// that largest sum.
-std::pair<double, int> scaleFor(const std::vector<Choice>& choices, Cutter& cutter) {
-  int peak = 1;
-  for (const Choice& c : choices) peak = std::max(peak, analysis::worstHeldPeak(c.period));
-  for (double k = static_cast<double>(kHeldPeakLimit) / peak;; k *= 0.995) {
-    int scaledPeak = 0;
-    for (const Choice& c : choices) scaledPeak = std::max(scaledPeak, analysis::worstHeldPeak(cutter.scale(c.period, k)));
-    if (scaledPeak <= kHeldPeakLimit) return {k, scaledPeak};
-  }
 }
 
 }  // namespace
@@ -487,7 +227,7 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
       }
 
   report.captureGain = 127.0 / loudestSample(folder, corpus);
-  Cutter cutter(report.captureGain);
+  PeriodCutter cutter(report.captureGain);
   Recordings recordings(folder);
 
   // Every token: where its period would be cut, how it sounds there, and the cut itself.
@@ -635,6 +375,13 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
   // they will be after scaling (the vowels' formants are judged on the scaled periods, whose
   // 8-bit steps are coarser), and settle the factor on that choice.
   std::vector<Choice> choices = choosePeriods(plans, corpus, cutter, 1.0);
+  // A corpus whose recordings cannot be read (or give no usable vowel) makes no basis: the caller
+  // falls back to the synthetic one rather than write a mute one.
+  for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы"})
+    if (std::none_of(choices.begin(), choices.end(), [&](const Choice& c) {
+          return c.token.name == pc::utf8ToCp866(vowel) && !c.token.utterance.empty();
+        }))
+      return std::nullopt;
   auto [finalK, heldPeak] = scaleFor(choices, cutter);
   for (int round = 0; round < 4; ++round) {  // until the choice keeps the factor it was made with
     choices = choosePeriods(plans, corpus, cutter, finalK);

@@ -40,7 +40,8 @@ struct CorpusBasisReport {
 };
 
 // `commonLines`: typed lines (CP866) of common words and phrases whose names come before the
-// corpus's commonest. Empty when the folder holds no corpus.
+// corpus's commonest. Empty when the folder holds no corpus, or one that gives no token of some
+// vowel (its recordings missing or unreadable).
 std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const std::vector<std::string>& commonLines,
                                       CorpusBasisReport& report);
 

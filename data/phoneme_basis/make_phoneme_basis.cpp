@@ -30,6 +30,7 @@ void writeReport(const std::string& file, const basisgen::CorpusBasisReport& r) 
 bool copyNotice(const std::filesystem::path& corpus, const std::filesystem::path& notice, const std::string& out) {
   std::ifstream in(notice);
   std::ofstream o(out + "/basis-notice.txt");
+  if (!o) return false;
   o << "The periods of BASREZ.C7, and the lengths of phonlen.c7, are derived from the\n"
        "recordings and phone labels of the Russian voice found at\n  "
     << corpus.string()
@@ -37,8 +38,12 @@ bool copyNotice(const std::filesystem::path& corpus, const std::filesystem::path
        "10,000 samples/s and reduced to 8 bits; single pitch periods and noise segments were\n"
        "cut from them under smooth windows, their mean taken out and all of them scaled by one\n"
        "factor; lengths are median phone durations. The recordings' notice follows.\n\n";
-  o << in.rdbuf();
-  return static_cast<bool>(o);
+  if (in)
+    o << in.rdbuf();
+  else
+    o << "(The package's copyright file was not found at " << notice.string()
+      << "; data/phoneme_basis/NOTICE in the sources holds it.)\n";
+  return static_cast<bool>(o.flush());
 }
 
 }  // namespace
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    std::cout << "make_phoneme_basis: no recorded corpus at " << corpus.string()
+    std::cout << "make_phoneme_basis: no usable recorded corpus at " << corpus.string()
               << " (package festvox-ru): writing the synthetic six-vowel basis\n";
     basis = basisgen::formantBasis();
     std::filesystem::remove(out + "/basis-notice.txt");

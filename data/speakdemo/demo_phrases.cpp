@@ -11,7 +11,8 @@ namespace {
 using pc::operator""_cp866;
 
 constexpr auto k0 = "Коне/ц рабо/ты?"_cp866;
-constexpr auto k1 = "Здра/вствуйте!"_cp866;
+// Typed as it is said: the first в of the word is silent.
+constexpr auto k1 = "Здра/ствуйте!"_cp866;
 constexpr auto k2 = "Э/то говори/т синтеза/тор ре/чи."_cp866;
 constexpr auto k3 = "Тре/тий экра/н."_cp866;
 constexpr auto k4 =

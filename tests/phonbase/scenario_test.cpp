@@ -1,5 +1,6 @@
 // Whole runs and the file mode: each basis file written back byte for byte, read again, a
 // missing file that keeps the table, and Esc in either of the mode's menus.
+#include "common/speech/attribute.h"
 #include "phonbase_fixture.h"
 #include "test_basis.h"
 
@@ -92,8 +93,7 @@ TEST_F(PhonbaseTest, TheDescriptionOutlivesItsMode) {
   // The names stand one length apart: each entry is as long as its phoneme's default length.
   const auto lengths = support::readFileBytes(seeds / "phonlen.c7");
   ASSERT_GE(lengths.size(), 3u);
-  constexpr int kUnits[8] = {1, 2, 3, 4, 5, 7, 9, 12};
-  const int a = kUnits[lengths[0] & 7], o = kUnits[lengths[1] & 7];
+  const int a = speech::kLengthUnits[lengths[0] & 7], o = speech::kLengthUnits[lengths[1] & 7];
   std::string expected = "А" + std::string(static_cast<std::size_t>(a - 1), ' ') + "О" +
                          std::string(static_cast<std::size_t>(o - 1), ' ') + "У";
   EXPECT_EQ(cells(first.at(21), 1, a + o + 1), expected);

@@ -113,8 +113,9 @@ TEST_F(CorpusBasis, NothingWrapsInAWideShadowOfEveryPhonemeAtEveryPitchAndJitter
   // Six entries of 12 units hold a phoneme for more than 64 periods even at P 179, so every
   // jitter start meets every run of overlapping periods.
   std::vector<int> loudest(static_cast<std::size_t>(basis.count), 0);
+  // While a voiceless phoneme sounds, P is 3 whatever the description says: one P covers it.
   for (int n = 0; n < basis.count; ++n)
-    for (int P = 50; P <= 179; ++P) {
+    for (int P = 50; P <= (basis.voiceless(n) ? 50 : 179); ++P) {
       speech::AssemblyState state;
       const auto sums = basisgen::assembleWide(basis, basisgen::heldDescription(n, P, 6 * 12 * 128), state);
       const auto [lo, hi] = std::minmax_element(sums.begin(), sums.end());

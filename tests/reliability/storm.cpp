@@ -100,15 +100,18 @@ std::vector<host::ScriptItem> randomKeys(std::uint32_t seed, std::size_t count) 
 }
 
 StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir,
-                     std::vector<host::ScriptItem> keys, double virtualSeconds, bool speechDriver) {
+                     std::vector<host::ScriptItem> keys, double virtualSeconds,
+                     const std::vector<pc::Resident>& residents) {
   StormResult result;
   auto left = static_cast<pc::Nanos>(virtualSeconds * static_cast<double>(pc::kNsPerSecond));
   while (!keys.empty() && left > 0) {
     pc::PcConfig config;
     config.workDir = workDir;
-    config.speechDriver = speechDriver;
+    config.speechDriver = !residents.empty();
     config.maxVirtualTime = left + kAnsweringGraceNs;
     auto machine = std::make_unique<pc::Pc>(config);
+    std::vector<std::shared_ptr<void>> installed;
+    for (const pc::Resident& r : residents) installed.push_back(r.install(*machine));
     StormHost front(host::KeyScript(keys, {}), left);
     machine->setHost(&front);
     try {

@@ -12,6 +12,7 @@
 
 #include "host/key_script.h"
 #include "host/runner.h"
+#include "pc/resident.h"
 
 namespace storm {
 
@@ -37,8 +38,10 @@ struct StormResult {
 // Runs `main` in `workDir` until the keys are spent or `virtualSeconds` have passed in all:
 // each run on a fresh machine (the work folder carries over). A key is taken when the
 // program looks at the keyboard, so a program that plays or records takes keys at its pace.
+// `residents` are installed on each machine before the program starts, as the runner does.
 StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir,
-                     std::vector<host::ScriptItem> keys, double virtualSeconds, bool speechDriver = false);
+                     std::vector<host::ScriptItem> keys, double virtualSeconds,
+                     const std::vector<pc::Resident>& residents = {});
 
 // The folder's regular files and their bytes.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& dir);

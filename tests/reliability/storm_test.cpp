@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/speech/dictionary.h"
+#include "speechdriver/resident.h"
 #include "storm.h"
 
 int wavelabMain(pc::Pc&, std::span<const std::string>);
@@ -20,6 +21,7 @@ int dictaphoneMain(pc::Pc&, std::span<const std::string>);
 int phonbaseMain(pc::Pc&, std::span<const std::string>);
 int dicteditMain(pc::Pc&, std::span<const std::string>);
 int scorepadMain(pc::Pc&, std::span<const std::string>);
+int speakdemoMain(pc::Pc&, std::span<const std::string>);
 
 namespace {
 
@@ -35,6 +37,7 @@ struct StormCase {
   // A file the program may have written: its size is one the program writes.
   std::function<bool(const std::string& name, const std::string& bytes)> written;
   double virtualSeconds = 600;  // for the whole storm
+  bool speechDriver = false;    // the resident speech driver installed
 };
 
 void PrintTo(const StormCase& c, std::ostream* os) { *os << c.name; }
@@ -51,7 +54,8 @@ TEST_P(Storm, SurvivesRandomKeys) {
 
   // Each program has its own seed, so the storms differ; a seed that found a fault stays here.
   const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(c.name));
-  const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds);
+  const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds,
+                                               c.speechDriver ? std::vector{speechdriver::resident()} : std::vector<pc::Resident>{});
 
   if (r.outOfTime) {
     EXPECT_TRUE(r.answering) << "no key looked for within an hour after the storm's time, after " << r.keysDelivered
@@ -114,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
                       StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
-                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile},
+                      StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile, 600, true},
+                      StormCase{"speakdemo", speakdemoMain, {"demovoc.c7"}, {0, 1}, nullptr, 3000, true},
                       StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -49,6 +49,17 @@ TEST(StartUp, ADictionaryTheDriverRefusesEndsWithOne) {
   }
 }
 
+TEST(StartUp, WithoutMemoryForTheNameTheDictionaryIsNotLoaded) {
+  pc::PcConfig config = support::ScriptedMachine::quietConfig();
+  config.freeMemoryKb = 0;
+  SpeakdemoRig rig(config);
+  rig.installRecordingDriver();
+  const auto outcome = rig.run("", 5);
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_TRUE(rig.calls.empty());
+  EXPECT_EQ(row(rig.machine.pc, 1), "Файл словаря не загружен");
+}
+
 // With the driver itself, in a folder holding `dictionary` as demovoc.c7 (none when empty).
 struct RealDriverRun {
   SpeakdemoRig rig;

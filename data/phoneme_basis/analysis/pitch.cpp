@@ -57,7 +57,7 @@ std::vector<std::size_t> pitchMarks(std::span<const double> x, double T0, std::s
   auto strongest = [&](double from, double to, int sign) {
     const auto lo = static_cast<std::size_t>(std::max(13.0, std::floor(from)));
     const auto hi = static_cast<std::size_t>(std::min(static_cast<double>(e.size() - 1), std::ceil(to)));
-    std::size_t best = lo;
+    std::size_t best = std::min(lo, e.size() - 1);  // an empty range keeps inside the residual
     double value = -1e300;
     for (std::size_t i = lo; i <= hi && i < e.size(); ++i) {
       const double v = sign == 0 ? std::abs(e[i]) : sign * e[i];

@@ -1,0 +1,64 @@
+// Choosing the token of each basis name among the candidates the corpus offers, and the one
+// scaling factor of all periods (see corpus_basis.h for the whole recipe).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/phoneme_basis/basis_image.h"
+#include "data/phoneme_basis/corpus.h"
+#include "data/phoneme_basis/corpus_basis.h"
+#include "data/phoneme_basis/period_cutter.h"
+
+namespace basisgen {
+
+// Phonemes 0..249, so that "***" follows the last one at 250 at the latest.
+inline constexpr std::size_t kLastPhonemes = 250;
+// The sums of overlapping periods are kept a little inside the 8-bit range, so that where one
+// phoneme's last period overlaps the next one's first the sum stays inside as well.
+inline constexpr int kHeldPeakLimit = 124;
+
+// One period a name could be given.
+struct Candidate {
+  std::size_t utterance = 0;  // index into the corpus
+  std::size_t cursor = 0;     // where it is cut (10,000 samples/s)
+  bool voiced = true;
+  bool preferred = false;     // in the context the name wants (a vowel: steady formants)
+  double rawScore = 0;        // vowels: distance of the token's own formants from the target
+  std::size_t token = 0;      // vowels: several pitch marks of one token share this number
+  bool pitchInRange = true;   // voiced: F0 95..125 Hz where the period is cut
+  std::vector<double> feature;  // mean mel cepstrum (12) and log level (nepers) around the cut
+  Period period{};              // as cut, before the common scaling
+};
+
+struct NamePlan {
+  std::string name;  // CP866
+  bool transition = false;
+  std::vector<Candidate> candidates;
+  std::vector<double> durations;  // seconds of every token of the name (units only)
+};
+
+struct VowelTarget {
+  double f1Hz, f2Hz;
+};
+// The formants the vowels aim at (a man's voice); Е is э after a soft consonant.
+const std::map<std::string, VowelTarget>& vowelTargets();
+
+struct Choice {
+  ChosenToken token;
+  Period period{};  // as cut, before the common scaling
+};
+
+// The token of each name, and its length code; vowels are judged on their periods scaled by
+// `scale`. Names without any candidate are left out (but " ь", a silent period).
+std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
+                                  PeriodCutter& cutter, double scale);
+
+// The largest factor (F7) for which no period held at any pitch period sums past the limit, and
+// that largest sum.
+std::pair<double, int> scaleFor(const std::vector<Choice>& choices, PeriodCutter& cutter);
+
+}  // namespace basisgen

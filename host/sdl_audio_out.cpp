@@ -103,6 +103,7 @@ std::unique_ptr<AudioOut> AudioOut::open(int deviceFrames, std::string& message)
 }
 
 AudioOut::~AudioOut() {
+  holdCard(false);
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -164,6 +165,15 @@ void AudioOut::write(const float* samples, std::size_t count) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+void AudioOut::holdCard(bool on) {
+  if (silent() || on == held_) return;
+  held_ = on;
+  if (on)
+    SDL_LockAudioDevice(device_);
+  else
+    SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOut::writeSilence(std::size_t count) {

@@ -119,6 +119,9 @@ class AudioOut : public pc::AudioSink {
   std::int64_t aheadFrames();
 
   bool silent() const { return device_ == 0; }
+  // Holds the card's thread (it waits for us instead of waking for every buffer) while the
+  // program sleeps in silence; what the card plays meanwhile is the driver's silence.
+  void holdCard(bool on);
   int deviceFrames() const { return deviceFrames_; }
   PlaybackQueue& queue() { return queue_; }
   std::uint64_t dropped() const { return dropped_; }
@@ -134,7 +137,8 @@ class AudioOut : public pc::AudioSink {
   std::uint64_t dropped_ = 0;
   std::size_t skipFrames_ = 0;
   std::uint64_t silentFrames_ = 0;
-  bool callbackRaised_ = false;  // the device's thread asked for real-time scheduling
+  bool callbackRaised_ = false;
+  bool held_ = false;  // the device's thread asked for real-time scheduling
   // Silent: frames the wall clock has "played" since `wallStartNs_`, re-based when the
   // program falls behind so that it does not race to catch up.
   std::int64_t wallStartNs_ = 0;

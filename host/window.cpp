@@ -180,25 +180,34 @@ void WindowHost::waitIdle() {
   if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
     waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
   const std::int64_t start = steadyNowNs();
-  waitForEvents(static_cast<int>(waitMs));
+  // Once the card has played what is queued, its thread need not wake for every buffer of
+  // nothing: it is held until the program wakes (after the queued frames, so they still play).
+  const std::int64_t queuedMs = queued * 1000 / pc::kHostRateHz;
+  const bool eventCame = waitForEvents(static_cast<int>(std::min(waitMs, queuedMs + 1)));
+  if (!eventCame && waitMs > queuedMs + 1) {
+    out_->holdCard(true);
+    waitForEvents(static_cast<int>(waitMs - queuedMs - 1));
+    out_->holdCard(false);
+  }
   pumpEvents();
   const std::int64_t slept = framesFor(steadyNowNs() - start);
   if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));
 }
 
-void WindowHost::waitForEvents(int timeoutMs) {
+bool WindowHost::waitForEvents(int timeoutMs) {
   // Events added by other threads (SDL_PushEvent) wake the wait through wakeFd_; events from
   // the display through its connection. SDL's own event wait can miss a push that comes just
   // as it starts waiting, and sleeps out its time then.
   idleWaiting_.store(true);
   SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+  bool came = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  if (!came) {
     const int displayFd = screen_->eventFd();
     if (displayFd >= 0 && wakeFd_ >= 0) {
       pollfd fds[2] = {{displayFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      ::poll(fds, 2, timeoutMs);
+      came = ::poll(fds, 2, timeoutMs) > 0;
     } else {
-      SDL_WaitEventTimeout(nullptr, timeoutMs);
+      came = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
     }
   }
   idleWaiting_.store(false);
@@ -206,6 +215,7 @@ void WindowHost::waitForEvents(int timeoutMs) {
     std::uint64_t n = 0;
     [[maybe_unused]] const auto got = ::read(wakeFd_, &n, sizeof n);
   }
+  return came;
 }
 
 int WindowHost::wakeOnEvent(void* self, SDL_Event*) {

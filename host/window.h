@@ -119,8 +119,8 @@ class WindowHost : public pc::Host {
   // Waiting for a key in silence: the thread may sleep until an event or the next blink.
   bool mayWaitIdle();
   void waitIdle();
-  // Sleeps until an event comes or `timeoutMs` has passed.
-  void waitForEvents(int timeoutMs);
+  // Sleeps until an event comes (true) or `timeoutMs` has passed (false).
+  bool waitForEvents(int timeoutMs);
   static int wakeOnEvent(void* self, SDL_Event* event);
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);

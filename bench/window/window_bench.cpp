@@ -7,7 +7,7 @@
 //   latency    a key event is pushed into the window's event queue; the delay is measured to
 //              the moment the first sample that is not silence leaves the sound card's callback
 //              (the callback's time plus the sample's place in its buffer). Goal: median
-//              <= 10 ms, 99th percentile <= 15 ms.
+//              <= 8 ms, 99th percentile <= 12 ms.
 //   idle-cpu   process CPU time while the program waits in its key loop, in text mode with the
 //              cursor blinking (idle-cpu-graphics: on the graphics screen). Goal: < 1% of a core.
 //   underruns  the board plays without a break; under-runs counted by the callback. Goal: 0
@@ -142,7 +142,7 @@ void latency(int presses, int frames) {
     return;
   }
   std::printf("latency (%d-frame device buffer, %zu presses): key event to first sound leaving the callback: "
-              "median %.2f ms, p99 %.2f ms, max %.2f ms (goal <= 10 / 15 ms); key event to keyboard controller: "
+              "median %.2f ms, p99 %.2f ms, max %.2f ms (goal <= 8 / 12 ms); key event to keyboard controller: "
               "median %.2f ms; under-runs %llu; pacing margin at the end %.1f ms\n",
               r.window->audioOut().deviceFrames(), ms.size(), percentile(ms, 50), percentile(ms, 99),
               percentile(ms, 100), percentile(toController, 50),

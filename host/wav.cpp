@@ -136,12 +136,14 @@ struct WavSource::Impl {
       const auto n = static_cast<std::size_t>(got);
       const float scale = 1.0f / static_cast<float>(channels);
       std::vector<float>& target = resampler ? mono : samples;
-      const std::size_t old = resampler ? 0 : samples.size();
-      target.resize(old + n);
-      float* out = target.data() + old;
+      if (resampler) target.clear();
       if (channels == 1) {
-        std::copy(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n), out);
+        // Appended as they are (no zero-filling first: this runs for every 4,096 samples).
+        target.insert(target.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(n));
       } else {
+        const std::size_t old = target.size();
+        target.resize(old + n);
+        float* out = target.data() + old;
         for (std::size_t i = 0; i < n; ++i) {
           float sum = 0;
           for (int c = 0; c < channels; ++c) sum += frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
@@ -220,11 +222,12 @@ std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string&
 float WavSource::sampleAt(pc::Nanos t) {
   if (t < 0) return 0;
   Impl& s = *impl_;
-  // Position in samples at kRateHz: n + fraction (a double resolves 1e-7 of a sample even
-  // after a day of virtual time).
-  const double position = static_cast<double>(t) * (kRateHz / 1e9);
-  const auto n = static_cast<std::int64_t>(position);
-  const auto x = static_cast<float>(position - static_cast<double>(n));
+  // Position in samples at kRateHz: n + x. 48,000 / 1e9 = 6 / 125,000, so in integers: exact
+  // at any time, and a division by a constant is a multiplication.
+  static_assert(kRateHz == 48'000);
+  const std::int64_t scaled = t * 6;
+  const std::int64_t n = scaled / 125'000;
+  const float x = static_cast<float>(scaled - n * 125'000) * (1.0f / 125'000.0f);
   float p0, p1, p2, p3;
   const std::int64_t i = n - 1 - s.first;
   if (i >= 0 && i + 3 < static_cast<std::int64_t>(s.samples.size())) {

@@ -26,11 +26,12 @@ struct X11Presenter::Impl {
   struct Kept {
     std::uint64_t key = 0;
     bool valid = false;
-    std::uint64_t generation = 0;  // counts the frames put here
+    std::uint64_t generation = 0;  // which frame handed over this is (they are counted)
     pc::Frame frame;
   };
   std::array<Kept, 2> kept{};
   int current = 0;
+  std::uint64_t generations = 0;  // frames handed over so far
 
   // The drawing thread's own: each kept picture scaled to the size it was last drawn at.
   struct Scaled {
@@ -45,6 +46,11 @@ struct X11Presenter::Impl {
   std::uint64_t shownGeneration = ~0ull;
   Rect shownAt;
   int shownWidth = 0, shownHeight = 0;
+  // The lines in which two pictures differ, found last (a blink flips between the same two).
+  struct Difference {
+    std::uint64_t generationA = ~0ull, generationB = ~0ull;
+    int first = 0, last = 0;
+  } difference;
   std::thread thread;
 
   void run();
@@ -94,25 +100,26 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
   }
   // Over the picture shown before at the same place, only the lines that differ go to the
   // server (a blinking cursor: one cell's lines).
+  // (The same picture drawn again is an expose or a resize: drawn whole.)
   int first = 0, last = r.h;
   const bool sameFrame = shownSlot >= 0 && shownAt == r && shownWidth == a.width && shownHeight == a.height;
-  if (sameFrame) {
-    const Scaled& before = scaled[static_cast<std::size_t>(shownSlot)];
-    const bool unchanged = shownSlot == slot && shownGeneration == s.generation;
-    if (unchanged) {
-      last = 0;  // an expose of an unchanged picture: drawn whole below
-    } else if (before.w == r.w && before.h == r.h) {
-      const auto rowDiffers = [&](int y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
-        return !std::equal(s.pixels.begin() + static_cast<std::ptrdiff_t>(at),
-                           s.pixels.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(r.w)),
-                           before.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-      };
+  const bool otherPicture = shownSlot != slot || shownGeneration != s.generation;
+  const Scaled* before = shownSlot >= 0 ? &scaled[static_cast<std::size_t>(shownSlot)] : nullptr;
+  if (sameFrame && otherPicture && shownSlot != slot && before->w == r.w && before->h == r.h) {
+    const auto rowDiffers = [&](int y) {
+      const auto at = static_cast<std::ptrdiff_t>(y) * r.w;
+      return !std::equal(s.pixels.begin() + at, s.pixels.begin() + at + r.w, before->pixels.begin() + at);
+    };
+    const std::uint64_t genA = std::min(before->generation, s.generation), genB = std::max(before->generation, s.generation);
+    if (difference.generationA == genA && difference.generationB == genB) {
+      first = difference.first;
+      last = difference.last;
+    } else {
       while (first < r.h && !rowDiffers(first)) ++first;
       while (last > first && !rowDiffers(last - 1)) --last;
-      if (first == last) return;  // the same picture
+      difference = {genA, genB, first, last};
     }
-    if (unchanged) first = 0, last = r.h;
+    if (first == last) return;  // the same picture after all
   }
   shownSlot = slot;
   shownGeneration = s.generation;
@@ -196,7 +203,7 @@ void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
     k.frame = frame;
     k.key = key;
     k.valid = true;
-    ++k.generation;
+    k.generation = ++impl_->generations;
     impl_->current = slot;
     impl_->drawWanted = true;
   }

@@ -1,8 +1,9 @@
 // Speed of the board layer's engines on a headless machine, in virtual seconds per wall
 // second: the dictaphone's playback of 65,520 bytes at periods 125, 128 and 250, a capture of
-// 65,520 bytes at periods 16 and 31, and a 60 s score at the score player's period 69, each
-// without and with a 48 kHz sink attached (the sink drops what it gets). Best and median of
-// five runs, in one run of the benchmark (a shared machine is noisy: compare within a run).
+// 65,520 bytes at periods 16 and 31 (each ten times over for one figure), and a 60 s score at
+// the score player's period 69, each without and with a 48 kHz sink attached (the sink drops
+// what it gets). Best and median of five figures, in one run of the benchmark (a shared
+// machine is noisy: compare within a run).
 // Goals: 3,000x real time without a sink, 600x with one.
 #include <algorithm>
 #include <chrono>
@@ -120,10 +121,17 @@ int main(int argc, char** argv) {
     const auto run = [&c](pc::Pc& pc) { c.run(pc, c.period); };
     measure(false, run);  // warm-up: caches, page tables, the CPU's clock
     for (const bool withSink : {false, true}) {
+      // Each figure: ten runs back to back (a minute of virtual time and more, so that one
+      // disturbance of a shared machine weighs little), five figures.
       std::vector<double> speeds;
       for (int i = 0; i < 5; ++i) {
-        const Figure f = measure(withSink, run);
-        speeds.push_back(f.virtualS / f.wallS);
+        Figure sum{0, 0};
+        for (int k = 0; k < (c.run == score ? 1 : 10); ++k) {
+          const Figure f = measure(withSink, run);
+          sum.virtualS += f.virtualS;
+          sum.wallS += f.wallS;
+        }
+        speeds.push_back(sum.virtualS / sum.wallS);
       }
       std::sort(speeds.begin(), speeds.end());
       std::printf("%-38s %-12s best %7.0fx  median %7.0fx real time  (goal %dx)\n", c.name,

@@ -12,20 +12,26 @@ namespace basisgen {
 
 using pc::operator""_cp866;
 
+namespace {
+
+std::vector<std::string> makeUnitNames() {
+  std::vector<std::string> n;
+  // The first seven as in the synthetic basis (А О У И Э Ы С), so that a description made
+  // with one names the same sounds with the other.
+  for (char c : "АОУИЭЫСЕ"_cp866.str()) n.emplace_back(1, c);
+  const std::string hard = "БВГДЖЗЙКЛМНПРТФХЦЧШЩ"_cp866.str();
+  for (char c : hard) n.emplace_back(1, c);
+  const std::string soft = "БВГДЗКЛМНПРСТФХ"_cp866.str();
+  for (char c : soft) n.push_back(std::string(1, c) + "ь"_cp866.str());
+  for (char c : "КХШ"_cp866.str()) n.push_back(std::string(1, c) + ":");
+  n.push_back(" ь"_cp866.str());
+  return n;
+}
+
+}  // namespace
+
 const std::vector<std::string>& unitNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    // The first seven as in the synthetic basis (А О У И Э Ы С), so that a description made
-    // with one names the same sounds with the other.
-    for (char c : "АОУИЭЫСЕ"_cp866.str()) n.emplace_back(1, c);
-    const std::string hard = "БВГДЖЗЙКЛМНПРТФХЦЧШЩ"_cp866.str();
-    for (char c : hard) n.emplace_back(1, c);
-    const std::string soft = "БВГДЗКЛМНПРСТФХ"_cp866.str();
-    for (char c : soft) n.push_back(std::string(1, c) + "ь"_cp866.str());
-    for (char c : "КХШ"_cp866.str()) n.push_back(std::string(1, c) + ":");
-    n.push_back(" "_cp866.str() + "ь"_cp866.str());
-    return n;
-  }();
+  static const std::vector<std::string> names = makeUnitNames();
   return names;
 }
 

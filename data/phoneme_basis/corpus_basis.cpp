@@ -204,7 +204,8 @@ std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const
   // vowel-consonant pair its last).
   const auto wanted = nameCounts(commonLines);
   std::map<std::pair<char, char>, std::string> standIn;  // relaxed pair -> the wanted name
-  for (const auto& [name, count] : wanted) {
+  for (const auto& entry : wanted) {
+    const std::string& name = entry.first;
     if (isUnitName(name) || isReservedName(name)) continue;
     if (std::none_of(byCount.begin(), byCount.end(), [&](const auto& e) { return e.second == name; }))
       byCount.emplace_back(0, name);  // never named for the corpus's texts

@@ -73,7 +73,7 @@ bool isClosure(const std::string& unit) {
 }
 
 const std::string& blankName() {
-  static const std::string n = " "_cp866.str() + "ь"_cp866.str();
+  static const std::string n = " ь"_cp866.str();
   return n;
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -52,8 +54,19 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   // The program's thread makes the sound: it asks for real-time scheduling, so that a busy
   // machine (a parallel build) cannot keep it from refilling the card in time; where that is
   // not permitted, for a higher ordinary priority; refused, it goes on quietly.
-  raiseThreadPriority(1);
+  realtime_ = raiseThreadPriority(1);
+  if (realtime_) {
+    // A program that computes for long without yielding must not hold a core at real-time
+    // priority: a guard a rank above drops it to ordinary scheduling after 50 ms without a
+    // yield, and the next yield takes real time again.
+    programThread_ = pthread_self();
+    lastYieldNs_.store(steadyNowNs());
+    guard_ = std::thread([this] { guardRealtime(); });
+  }
   pc.board.setAudioSink(&tee_);
+  // The card starts with a cushion of silence as deep as the target, so that the program's
+  // first steps (its start-up, the first pictures) cannot leave it without sound.
+  out_->writeSilence(static_cast<std::size_t>((out_->silent() ? 0 : out_->deviceFrames()) + marginFrames_));
   if (files.input) pc.board.setAudioSource(files.input);
   else pc.board.setAudioSource(in_.get());
   presentEveryNs_ = pc::kNsPerSecond / (screen_ ? screen_->refreshHz() : 60);
@@ -64,7 +77,36 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   SDL_AddEventWatch(&WindowHost::wakeOnEvent, this);
 }
 
+void WindowHost::guardRealtime() {
+  raiseThreadPriority(3);
+  std::unique_lock<std::mutex> l(guardLock_);
+  while (!guardStop_) {
+    guardWake_.wait_for(l, std::chrono::milliseconds(kRealtimeGuardMs / 2));
+    if (guardStop_) break;
+    if (!demoted_.load() && steadyNowNs() - lastYieldNs_.load() > kRealtimeGuardMs * pc::kNsPerMs) {
+      sched_param ordinary{};
+      if (pthread_setschedparam(programThread_, SCHED_OTHER, &ordinary) == 0) demoted_.store(true);
+    }
+  }
+}
+
+void WindowHost::yielded() {
+  lastYieldNs_.store(steadyNowNs(), std::memory_order_relaxed);
+  if (demoted_.load(std::memory_order_relaxed)) {
+    demoted_.store(false);
+    raiseThreadPriority(1);
+  }
+}
+
 WindowHost::~WindowHost() {
+  if (guard_.joinable()) {
+    {
+      std::lock_guard<std::mutex> l(guardLock_);
+      guardStop_ = true;
+    }
+    guardWake_.notify_one();
+    guard_.join();
+  }
   SDL_DelEventWatch(&WindowHost::wakeOnEvent, this);
   if (wakeFd_ >= 0) ::close(wakeFd_);
   pc_.machine.disarmTimer(pacingTimer_);
@@ -79,6 +121,7 @@ void WindowHost::checkClosed() {
 }
 
 void WindowHost::timeAdvanced(pc::Pc&) {
+  if (realtime_) yielded();
   // Pushed back at every advance, the timer fires only when nothing else happened for 2 ms:
   // while the board plays, the machine sees exactly the events it sees without a window.
   armPacingTimer();

@@ -11,7 +11,12 @@
 
 #include <SDL_events.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -122,6 +127,8 @@ class WindowHost : public pc::Host {
   // Sleeps until an event comes (true) or `timeoutMs` has passed (false).
   bool waitForEvents(int timeoutMs);
   static int wakeOnEvent(void* self, SDL_Event* event);
+  void guardRealtime();
+  void yielded();
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
@@ -177,6 +184,16 @@ class WindowHost : public pc::Host {
   bool shownOnce_ = false;
   bool redrawWanted_ = false;  // the window was exposed or resized
   bool idleSuspended_ = false;
+  // Real-time scheduling of the program's thread, and its guard.
+  static constexpr std::int64_t kRealtimeGuardMs = 50;
+  bool realtime_ = false;
+  pthread_t programThread_{};
+  std::atomic<std::int64_t> lastYieldNs_{0};
+  std::atomic<bool> demoted_{false};
+  std::thread guard_;
+  std::mutex guardLock_;
+  std::condition_variable guardWake_;
+  bool guardStop_ = false;
   int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
   std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;

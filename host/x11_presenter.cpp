@@ -27,7 +27,7 @@ struct X11Presenter::Impl {
     std::uint64_t key = 0;
     bool valid = false;
     std::uint64_t generation = 0;  // which frame handed over this is (they are counted)
-    pc::Frame frame;
+    std::shared_ptr<const pc::Frame> frame;  // shared, so that the lock guards a pointer only
   };
   std::array<Kept, 2> kept{};
   int current = 0;
@@ -40,7 +40,7 @@ struct X11Presenter::Impl {
     std::vector<std::uint32_t> pixels;
   };
   std::array<Scaled, 2> scaled{};
-  pc::Frame scratch;
+  std::shared_ptr<const pc::Frame> scratch;
   // What the window shows now: the picture drawn last, its generation and where.
   int shownSlot = -1;
   std::uint64_t shownGeneration = ~0ull;
@@ -93,7 +93,8 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
       generation = kept[static_cast<std::size_t>(slot)].generation;
     }
     s.pixels.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
-    sharpScale(scratch, r.w, r.h, reinterpret_cast<std::uint8_t*>(s.pixels.data()), r.w * 4);
+    if (!scratch) return;
+    sharpScale(*scratch, r.w, r.h, reinterpret_cast<std::uint8_t*>(s.pixels.data()), r.w * 4);
     s.generation = generation;
     s.w = r.w;
     s.h = r.h;
@@ -193,6 +194,7 @@ X11Presenter::~X11Presenter() {
 }
 
 void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
+  auto copy = std::make_shared<const pc::Frame>(frame);  // copied before the lock is taken
   {
     std::lock_guard<std::mutex> l(impl_->lock);
     // The kept picture that is not on the screen makes room, unless this one is the same.
@@ -200,7 +202,7 @@ void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
     for (int i = 0; i < 2; ++i)
       if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key) slot = i;
     Impl::Kept& k = impl_->kept[static_cast<std::size_t>(slot)];
-    k.frame = frame;
+    k.frame = std::move(copy);
     k.key = key;
     k.valid = true;
     k.generation = ++impl_->generations;

@@ -21,7 +21,8 @@ using scorepad_test::piece;
 
 // Runs the program in a folder holding the default wave and `notes` as "p.not": the keys
 // `before`, then the piece loaded and played. The recording at 48 kHz.
-std::vector<float> playRecorded(const scorepad::NoteArray& notes, const std::string& before = "") {
+std::vector<float> playRecorded(const scorepad::NoteArray& notes, const std::string& before = "",
+                                const std::string& after = "") {
   static int counter = 0;
   const auto dir = std::filesystem::temp_directory_path() /
                    ("scorepad_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -31,7 +32,7 @@ std::vector<float> playRecorded(const scorepad::NoteArray& notes, const std::str
   std::ofstream(dir / "p.not", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR + "/scorepad' --headless --keys \"" +
-                              before + " F7 'p.not' Enter Alt+2\" --audio-out out.wav";
+                              before + " F7 'p.not' Enter Alt+2 " + after + "\" --audio-out out.wav";
   EXPECT_EQ(std::system(command.c_str()), 0);
   int rate = 0;
   auto x = support::readWavMono(dir / "out.wav", &rate);
@@ -75,6 +76,18 @@ TEST(ScorepadAudioOut, PitchTwentyTwoIs440HzOnAWaveAndOnAToneVoice) {
   ASSERT_FALSE(toneOnsets.empty());
   const auto toneFrom = static_cast<std::size_t>((toneOnsets[0] + 0.2) * 48'000);
   EXPECT_NEAR(support::pitchOf(tone, toneFrom, toneFrom + 48'000).cyclesPerSample * 48'000, 440.0, 4.4);
+}
+
+// The piece's end: the score player leaves the last samples of its wave voices in the slots
+// (and clears slot 0 on every tick until then), yet the recording falls from -40 to below
+// -60 dBFS within 20 ms of the last sound and stays there.
+TEST(ScorepadAudioOut, ThePieceEndsInSilence) {
+  // The wait outlasts the piece (60 units of 39 ms), so the recording goes on after it.
+  const auto x = playRecorded(piece({{10, 50, 22}, {10, 50, 29}, {20, 60, 34}}), "", "wait:3500");
+  const support::PlaybackTail tail = support::playbackTail(x, 48'000);
+  EXPECT_GT(tail.lastSoundS, 0.0);
+  EXPECT_LT(tail.fallS, 0.02);
+  EXPECT_GT(tail.silentForS, 0.3);
 }
 
 }  // namespace

@@ -55,22 +55,6 @@ std::uint32_t Pc::biosTicks() const {
          (static_cast<std::uint32_t>(mem.word(kBdaSegment, kTickCountOffset + 2)) << 16);
 }
 
-std::uint8_t Pc::peek(FarPtr p) {
-  const std::uint32_t a = p.linear();
-  if (Board::decodes(a)) return board.read(a);
-  return mem.at(a);
-}
-
-void Pc::poke(FarPtr p, std::uint8_t v) {
-  const std::uint32_t a = p.linear();
-  if (Board::decodes(a)) {
-    board.write(a, v);
-    return;
-  }
-  if (a >= 0xF0000) return;  // ROM
-  mem.at(a) = v;
-}
-
 std::uint8_t Pc::in(std::uint16_t port) {
   switch (port) {
     case Pic::kCommandPort:

@@ -88,8 +88,20 @@ class Pc {
   // The memory bus: RAM, or a device register where one is decoded.
   std::uint8_t peek(std::uint16_t seg, std::uint16_t off) { return peek(FarPtr{seg, off}); }
   void poke(std::uint16_t seg, std::uint16_t off, std::uint8_t v) { poke(FarPtr{seg, off}, v); }
-  std::uint8_t peek(FarPtr p);
-  void poke(FarPtr p, std::uint8_t v);
+  // Inline: the board's handlers make several accesses per interrupt.
+  std::uint8_t peek(FarPtr p) {
+    const std::uint32_t a = p.linear();
+    return Board::decodes(a) ? board.read(a) : mem.at(a);
+  }
+  void poke(FarPtr p, std::uint8_t v) {
+    const std::uint32_t a = p.linear();
+    if (Board::decodes(a)) {
+      board.write(a, v);
+      return;
+    }
+    if (a >= 0xF0000) return;  // ROM
+    mem.at(a) = v;
+  }
 
   // I/O ports: 20h/21h interrupt controller, 60h keyboard; others read FFh and ignore writes.
   std::uint8_t in(std::uint16_t port);

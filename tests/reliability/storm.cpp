@@ -125,6 +125,7 @@ StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDi
       }
     }
     result.lastScreen = pc::screenText(machine->video);
+    // STORM_SHOT=file.png keeps a picture of where a storm ended, for looking into a failure.
     if (const char* shot = std::getenv("STORM_SHOT")) host::writeShot(*machine, shot);
     machine->setHost(nullptr);
     left -= machine->now();

@@ -210,8 +210,7 @@ TEST(FailedWrite, PhonbaseSignalAndDescription) {
 // dictionary (Ctrl+F3), each of one element read from a description (F5, F6).
 TEST(FailedWrite, DicteditDescriptionAndDictionary) {
   const std::string element = {100, 0, 0x60, 1, 0x45, 2, 0x20, '\xFF', '\xE0', 3, '\x80'};
-  std::ifstream namesFile(fs::path(DEFAULT_DATA_DIR) / "phonema.c7", std::ios::binary);
-  const std::string names{std::istreambuf_iterator<char>(namesFile), {}};
+  const std::string names = fileBytes(fs::path(DEFAULT_DATA_DIR) / "phonema.c7");
   struct Written {
     const char* name;
     const char* keys;
@@ -240,8 +239,7 @@ TEST(FailedWrite, DicteditDescriptionAndDictionary) {
 // The music editor's piece file (F8), of a piece of four notes read first (F7).
 TEST(FailedWrite, ScorepadPiece) {
   const std::string piece = {1, 0, 30, 0, 22, 0, 1, 0, 30, 0, 34, 0, 21, 0, 50, 0, 22, 0, 41, 0, 60, 0, 10, 0};
-  std::ifstream gitFile(fs::path(DEFAULT_DATA_DIR) / "git", std::ios::binary);
-  const std::string git{std::istreambuf_iterator<char>(gitFile), {}};
+  const std::string git = fileBytes(fs::path(DEFAULT_DATA_DIR) / "git");
   for (const Failure& f : kFailures) {
     for (const auto& old : kOldFiles) {
       SCOPED_TRACE(std::string(f.name) + (old ? ", over an old file" : ", new file"));

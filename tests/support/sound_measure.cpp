@@ -6,6 +6,8 @@
 #include <numbers>
 #include <optional>
 
+#include "data/phoneme_basis/analysis/spectral.h"
+
 namespace support {
 
 Pitch pitchOf(const std::vector<float>& x, std::size_t from, std::size_t to) {
@@ -102,24 +104,7 @@ std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, s
     const double window = 0.35875 - 0.48829 * std::cos(w) + 0.14128 * std::cos(2 * w) - 0.01168 * std::cos(3 * w);
     a[i] = x[first + i] * window;
   }
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
-    for (std::size_t i = 0; i < n; i += len) {
-      std::complex<double> w(1);
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const auto u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        w *= step;
-      }
-    }
-  }
+  analysis::fft(a);
   std::vector<double> db(n / 2);
   for (std::size_t k = 0; k < n / 2; ++k) db[k] = std::abs(a[k]);
   const double peak = *std::max_element(db.begin(), db.end());

@@ -6,8 +6,6 @@
 
 namespace analysis {
 
-namespace {
-
 void fft(std::vector<std::complex<double>>& a) {
   const std::size_t n = a.size();
   for (std::size_t i = 1, j = 0; i < n; ++i) {
@@ -29,8 +27,6 @@ void fft(std::vector<std::complex<double>>& a) {
     }
   }
 }
-
-}  // namespace
 
 std::vector<double> powerSpectrum(std::span<const double> x, std::size_t minimumSize) {
   std::size_t n = 1;

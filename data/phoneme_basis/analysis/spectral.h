@@ -3,10 +3,14 @@
 // 8-bit samples against full scale.
 #pragma once
 
+#include <complex>
 #include <span>
 #include <vector>
 
 namespace analysis {
+
+// The discrete Fourier transform in place (radix 2; the size a power of two).
+void fft(std::vector<std::complex<double>>& a);
 
 // Power |X(k)|^2 of bins 0..n/2 for the stretch under a Hann window, zero-padded to the next
 // power of two of at least `minimumSize`.

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/keyboard.h"
 #include "pc/types.h"
 
 namespace pc {
@@ -123,7 +124,7 @@ class Dos {
   bool readOnly_ = false;
   std::vector<Block> blocks_;
   std::vector<std::string> args_;
-  std::optional<std::uint8_t> pendingExtended_;
+  HeldKeyByte pendingExtended_;
 };
 
 }  // namespace pc

@@ -109,9 +109,4 @@ const Machine::InterruptHandler* Machine::handlerAt(FarPtr p) const {
   return index < handlers_.size() ? &handlers_[index].fn : nullptr;
 }
 
-const std::string* Machine::handlerName(FarPtr p) const {
-  if (handlerAt(p) == nullptr) return nullptr;
-  return &handlers_[(p.off - kFirstHandlerOffset) / 4].name;
-}
-
 }  // namespace pc

@@ -178,6 +178,4 @@ void Crt::setCursorShape(int startLine, int endLine) {
 void Crt::cursorOff() { setCursorShape(0x20, 0x00); }
 void Crt::cursorOn() { setCursorShape(6, 7); }
 
-int Crt::screenColumns() const { return pc_.video.columns(); }
-
 }  // namespace pc

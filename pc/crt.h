@@ -81,7 +81,6 @@ class Crt {
   void cursorOn();
 
  private:
-  int screenColumns() const;
   bool graphicsMode() const;
   void blankAtCursor();
   void putChar(std::uint8_t c);

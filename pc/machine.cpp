@@ -101,12 +101,4 @@ FarPtr Machine::registerHandler(std::string name, InterruptHandler fn) {
   return FarPtr{kHandlerSegment, static_cast<std::uint16_t>(kFirstHandlerOffset + 4 * index)};
 }
 
-const Machine::InterruptHandler* Machine::handlerAt(FarPtr p) const {
-  if (p.seg != kHandlerSegment || p.off < kFirstHandlerOffset) return nullptr;
-  const std::uint16_t delta = static_cast<std::uint16_t>(p.off - kFirstHandlerOffset);
-  if (delta % 4 != 0) return nullptr;
-  const std::size_t index = delta / 4;
-  return index < handlers_.size() ? &handlers_[index].fn : nullptr;
-}
-
 }  // namespace pc

@@ -58,8 +58,6 @@ class Machine {
 
   // Registers a C++ handler and returns the far pointer that stands for it in the vector table.
   FarPtr registerHandler(std::string name, InterruptHandler fn);
-  // The handler a far pointer stands for, or nullptr when it is not one of ours.
-  const InterruptHandler* handlerAt(FarPtr p) const;
 
   // The vector table at 0:0000.
   FarPtr vector(std::uint8_t n) const { return mem_.farPtr(0, static_cast<std::uint16_t>(n * 4)); }

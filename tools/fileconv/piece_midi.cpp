@@ -88,7 +88,7 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
     smf::Event event;
   };
   std::vector<Timed> timed;
-  std::map<std::pair<int, int>, int> lastEnd;  // (channel, key) -> end of its last note
+  std::map<std::pair<int, int>, int> lastEnd;  // (channel, key) -> the latest end of its notes
   std::size_t outOfKeys = 0;
   for (int i = 1; i <= piece.notes.count; ++i) {
     const scorepad::NoteRecord& n = piece.notes[i];
@@ -97,19 +97,27 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
       ++outOfKeys;
       continue;
     }
-    int channel = -1;
-    for (int c = 0; c < 16 && channel < 0; ++c) {
-      if (c == kDrumChannel) continue;
-      const auto it = lastEnd.find({c, key});
-      if (it == lastEnd.end() || it->second <= n.end) channel = c;
-    }
+    // A channel where the key is silent at the note's start; failing that (more than 15 notes
+    // of one key at once), one whose last note of the key ends no later than this one, where
+    // pairing each off with the earliest sounding note still holds.
+    auto pick = [&](bool silent) {
+      for (int c = 0; c < 16; ++c) {
+        if (c == kDrumChannel) continue;
+        const auto it = lastEnd.find({c, key});
+        if (it == lastEnd.end() || it->second <= (silent ? n.start : n.end)) return c;
+      }
+      return -1;
+    };
+    int channel = pick(true);
+    if (channel < 0) channel = pick(false);
     if (channel < 0) {
       out.error = "more than 15 notes of pitch " + std::to_string(n.pitch) +
                   " sound inside one another at time " + std::to_string(n.start) +
                   ": a MIDI file cannot keep them apart";
       return out;
     }
-    lastEnd[{channel, key}] = n.end;
+    int& end = lastEnd[{channel, key}];
+    end = std::max<int>(end, n.end);
     const auto index = static_cast<std::size_t>(i);
     timed.push_back({static_cast<std::uint32_t>(n.start), 1, index, smf::noteOn(static_cast<std::uint32_t>(n.start), channel, key, kVelocity)});
     timed.push_back({static_cast<std::uint32_t>(n.end), 0, index, smf::noteOff(static_cast<std::uint32_t>(n.end), channel, key)});

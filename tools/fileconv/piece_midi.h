@@ -3,10 +3,13 @@
 // One MIDI tick is one time unit of the piece, and the tempo event makes a tick last as long as
 // the editor's player holds a unit (tempo factor x 69 counts of 6.4 us). A note's MIDI key is the
 // note it sounds: the player's note number (pitch + offset) plus 12, so pitch 22 at offset 35 is
-// key 69, A 440 Hz. One track (format 0); notes of one pitch that sound together are kept apart
-// on separate channels (1..16 without the drum channel 10), so that every note-off ends the
-// note it belongs to: a note goes to the first channel whose last note of that key ends no later
-// than it does. At one tick the note-offs come first, then the note-ons in the piece's order.
+// key 69, A 440 Hz. One track (format 0); notes of one pitch that sound together, identical ones
+// too, are kept apart on separate channels (1..16 without the drum channel 10), so that any
+// reader knows which note-off ends which note: a note goes to the first channel where its key is
+// silent at its start. Only with more than 15 at once does a channel take a note whose earlier
+// notes of the key end no later than it (each note-off then ends the earliest sounding note, as
+// this tool reads them). At one tick the note-offs come first, then the note-ons in the piece's
+// order.
 #pragma once
 
 #include <cstdint>

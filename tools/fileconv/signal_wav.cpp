@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -163,41 +164,49 @@ SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, co
     c.error = info.frames <= 0 ? "the sound file holds no samples" : "the sound file's rate or channel count is not usable";
     return out;
   }
-  // Frames read as they come; a damaged length reads what is there.
+  // Only the frames that can reach the signal are read: the program's capacity at the target
+  // rate and the resampler's reach beyond it. A damaged length reads what is there.
+  const std::size_t capacity = signalCapacity(kind);
+  const bool resampling = info.samplerate != rate.headerHz;
+  const auto needed = static_cast<std::size_t>(
+      resampling ? std::ceil(static_cast<double>(capacity + 1) * info.samplerate / rate.hz()) + 256 : capacity + 1);
   std::vector<double> frame(static_cast<std::size_t>(info.channels));
-  std::vector<float> mono;
   std::vector<double> exact;
-  const std::size_t readLimit = 64u << 20;
-  while (mono.size() < readLimit && sf_readf_double(f, frame.data(), 1) == 1) {
+  while (exact.size() < needed && sf_readf_double(f, frame.data(), 1) == 1) {
     double sum = 0;
     for (double v : frame) sum += v;
     exact.push_back(sum / info.channels);
-    mono.push_back(static_cast<float>(exact.back()));
   }
   sf_close(f);
-  if (mono.empty()) {
+  if (exact.empty()) {
     c.error = "the sound file holds no samples";
     return out;
   }
+  const bool cutShort = exact.size() == needed;
+  const auto totalAtRate = static_cast<std::size_t>(
+      std::llround(static_cast<double>(std::max<sf_count_t>(info.frames, static_cast<sf_count_t>(exact.size()))) *
+                   (resampling ? rate.hz() / info.samplerate : 1.0)));
 
   const int bits = kind == SignalKind::Wavelab ? 16 : 8;
   const double scale = bits == 16 ? 32768.0 : 128.0;
   const double low = -scale, high = scale - 1;
   std::vector<double> values;
-  if (info.samplerate != rate.headerHz) {
+  if (resampling) {
+    const std::vector<float> mono(exact.begin(), exact.end());
     const std::vector<float> r = resample(mono, static_cast<std::uint64_t>(info.samplerate), 1, rate.numerator, rate.denominator);
     values.assign(r.begin(), r.end());
+    char hz[32];
+    std::snprintf(hz, sizeof hz, "%.3f", rate.hz());
     c.notes.push_back("resampled from " + withCommas(static_cast<std::size_t>(info.samplerate)) + " Hz to the " + rate.what +
-                      " rate, " + std::to_string(rate.hz()).substr(0, std::to_string(rate.hz()).find('.') + 4) + " Hz");
+                      " rate, " + hz + " Hz");
   } else {
     values = exact;
   }
-  const std::size_t capacity = signalCapacity(kind);
-  if (values.size() > capacity) {
+  if (values.size() > capacity || cutShort) {
     c.notes.push_back("cut to " + withCommas(capacity) + " samples: " +
                       (kind == SignalKind::Wavelab ? "wavelab's working region holds no more" : "phonbase's work buffer holds no more") +
-                      " (" + withCommas(values.size() - capacity) + " left out)");
-    values.resize(capacity);
+                      " (" + withCommas(totalAtRate > capacity ? totalAtRate - capacity : 0) + " left out)");
+    values.resize(std::min(values.size(), capacity));
   }
   bool whole = true;
   for (double v : values)

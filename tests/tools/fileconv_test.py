@@ -302,19 +302,27 @@ class Speech(ToolCase):
         head = (self.dir / "sheet.png").read_bytes()[:24]
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", head[16:24]), (16 * 136, (periods + 15) // 16 * 80))
-        self.run_tool("basis-sounds", DATA, "ph")
+        # The phonemes up to the first "***": a copy of the basis whose names end after twelve.
+        basis = self.dir / "basis"
+        basis.mkdir()
+        for name in ["BASREZ.C7", "phonlen.c7"]:
+            (basis / name).write_bytes((DATA / name).read_bytes())
+        names = bytearray((DATA / "phonema.c7").read_bytes())
+        names[48:52] = b"\x03***"
+        (basis / "phonema.c7").write_bytes(bytes(names))
+        self.run_tool("basis-sounds", basis, "ph")
         wavs = sorted((self.dir / "ph").glob("*.wav"))
-        names = (DATA / "phonema.c7").read_bytes()
-        used = next((n for n in range(252) if names[4 * n:4 * n + 4] == b"\x03***"), 252)
-        self.assertEqual(len(wavs), min(used, periods))
-        # Longer length codes hold the phoneme longer (phonlen.c7 gives each its code).
+        self.assertEqual(len(wavs), 12)
+        self.assertEqual(wavs[0].name.split("-")[0], "000")
+        # Each held for its length: a longer length code gives a longer sound.
         lengths = (DATA / "phonlen.c7").read_bytes()
         by_code = {}
         for w in wavs:
-            n = int(w.name[:3])
-            by_code.setdefault(lengths[n] & 7, []).append(float(soxi(w, "-D")))
+            self.assertGreater(float(sox_stats(w)["RMS lev dB"]), -50)
+            by_code.setdefault(lengths[int(w.name[:3])] & 7, []).append(float(soxi(w, "-D")))
         codes = sorted(by_code)
-        self.assertGreater(max(by_code[codes[-1]]), min(by_code[codes[0]]))
+        self.assertGreater(len(codes), 1)
+        self.assertGreater(min(by_code[codes[-1]]), max(by_code[codes[0]]))
 
 
 def real48(value_bytes):

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -72,9 +71,11 @@ std::vector<float> resample(const std::vector<float>& in, std::uint64_t inNum, s
       static_cast<spx_uint32_t>(std::min<std::uint64_t>(inNum / inDen, 0xFFFFFFFF)),
       static_cast<spx_uint32_t>(std::min<std::uint64_t>(outNum / outDen, 0xFFFFFFFF)), kResamplerQuality, &err);
   if (!st) return {};
+  speex_resampler_skip_zeros(st);  // the first output sample is the first input sample's time
+  // Zeros after the input carry its last samples through the filter.
   const auto latency = static_cast<std::size_t>(speex_resampler_get_input_latency(st));
   std::vector<float> padded(in);
-  padded.resize(in.size() + latency, 0.0f);
+  padded.resize(in.size() + 2 * latency, 0.0f);
   const auto wanted = static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) * static_cast<double>(den) /
                                                             static_cast<double>(num)));
   std::vector<float> out(wanted + 2 * latency + 16);
@@ -82,10 +83,7 @@ std::vector<float> resample(const std::vector<float>& in, std::uint64_t inNum, s
   spx_uint32_t outLen = static_cast<spx_uint32_t>(out.size());
   speex_resampler_process_float(st, 0, padded.data(), &inLen, out.data(), &outLen);
   speex_resampler_destroy(st);
-  out.resize(outLen);
-  const std::size_t outLatency = static_cast<std::size_t>(std::llround(latency * static_cast<double>(den) / num));
-  if (out.size() > outLatency) out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(outLatency));
-  out.resize(std::min(out.size(), wanted));
+  out.resize(std::min<std::size_t>(outLen, wanted));
   out.resize(wanted, 0.0f);
   return out;
 }
@@ -169,7 +167,7 @@ SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, co
   const std::size_t capacity = signalCapacity(kind);
   const bool resampling = info.samplerate != rate.headerHz;
   const auto needed = static_cast<std::size_t>(
-      resampling ? std::ceil(static_cast<double>(capacity + 1) * info.samplerate / rate.hz()) + 256 : capacity + 1);
+      resampling ? std::ceil(static_cast<double>(capacity + 1) * info.samplerate / rate.headerHz) + 256 : capacity + 1);
   std::vector<double> frame(static_cast<std::size_t>(info.channels));
   std::vector<double> exact;
   while (exact.size() < needed && sf_readf_double(f, frame.data(), 1) == 1) {
@@ -185,7 +183,7 @@ SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, co
   const bool cutShort = exact.size() == needed;
   const auto totalAtRate = static_cast<std::size_t>(
       std::llround(static_cast<double>(std::max<sf_count_t>(info.frames, static_cast<sf_count_t>(exact.size()))) *
-                   (resampling ? rate.hz() / info.samplerate : 1.0)));
+                   (resampling ? static_cast<double>(rate.headerHz) / info.samplerate : 1.0)));
 
   const int bits = kind == SignalKind::Wavelab ? 16 : 8;
   const double scale = bits == 16 ? 32768.0 : 128.0;
@@ -193,12 +191,14 @@ SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, co
   std::vector<double> values;
   if (resampling) {
     const std::vector<float> mono(exact.begin(), exact.end());
-    const std::vector<float> r = resample(mono, static_cast<std::uint64_t>(info.samplerate), 1, rate.numerator, rate.denominator);
+    // To the header's whole hertz, as the WAV of a signal file says: a WAV made from a signal
+    // file and resampled elsewhere then comes back in step with it (the 0.004 % between 9,766
+    // and 9,765.625 Hz is far below what an ear hears).
+    const std::vector<float> r = resample(mono, static_cast<std::uint64_t>(info.samplerate), 1,
+                                          static_cast<std::uint64_t>(rate.headerHz), 1);
     values.assign(r.begin(), r.end());
-    char hz[32];
-    std::snprintf(hz, sizeof hz, "%.3f", rate.hz());
-    c.notes.push_back("resampled from " + withCommas(static_cast<std::size_t>(info.samplerate)) + " Hz to the " + rate.what +
-                      " rate, " + hz + " Hz");
+    c.notes.push_back("resampled from " + withCommas(static_cast<std::size_t>(info.samplerate)) + " Hz to " +
+                      withCommas(static_cast<std::size_t>(rate.headerHz)) + " Hz, the " + rate.what + " rate");
   } else {
     values = exact;
   }

@@ -41,7 +41,7 @@ Conversion signalToWav(SignalKind kind, std::span<const std::uint8_t> signal, co
                        const std::filesystem::path& wav);
 
 // A WAV (any rate, channels mixed to their mean) as the bytes of a signal file: resampled to the
-// program's rate unless its header rate is that rate's, quantised with triangular dither unless
+// whole-hertz rate the other way writes (unless it has that rate already), quantised with triangular dither unless
 // every sample is already a whole value of the file's format, cut at the program's capacity.
 struct SignalFromWav {
   std::vector<std::uint8_t> signal;

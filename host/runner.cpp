@@ -95,7 +95,7 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
     std::error_code ec;
     std::ifstream in;
     if (!std::filesystem::is_directory(o.scriptFile, ec)) in.open(o.scriptFile);
-    if (!in) {
+    if (!in.is_open() || !in) {
       std::fprintf(stderr, "%s: cannot read the key script %s\n", program.c_str(), o.scriptFile.c_str());
       return 2;
     }

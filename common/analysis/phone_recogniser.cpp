@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -69,12 +70,21 @@ int phoneClassOfLetter(char cp866Capital) {
 }
 
 std::vector<FrameFeatures> frameFeatures(std::span<const double> x8) {
-  const auto cepstra = melCepstra(x8, kRate, 256);  // the 25 ms frame fits 256 samples
+  // Half a step of noise added to every sample, as an 8-bit capture's rounding adds it: a stretch
+  // of exact zeros (an assembled pause or closure) then sounds like the quiet of a recording, not
+  // like nothing any class was trained on. The noise is the same for every call.
+  std::vector<double> x(x8.begin(), x8.end());
+  std::uint32_t noise = 12345;
+  for (double& v : x) {
+    noise = noise * 1664525u + 1013904223u;
+    v += static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
+  }
+  const auto cepstra = melCepstra(x, kRate, 256);  // the 25 ms frame fits 256 samples
   const std::size_t frames = cepstra.size();
   std::vector<double> level(frames);
   for (std::size_t t = 0; t < frames; ++t) {
     double e = 0;
-    for (std::size_t i = t * kFrameHop; i < t * kFrameHop + kFrameLength; ++i) e += x8[i] * x8[i];
+    for (std::size_t i = t * kFrameHop; i < t * kFrameHop + kFrameLength; ++i) e += x[i] * x[i];
     level[t] = 10 * std::log10(e / kFrameLength + 1e-10);
   }
   const double loudest = frames ? *std::max_element(level.begin(), level.end()) : 0;

@@ -230,18 +230,22 @@ std::vector<std::string> typedLines(const BasisFiles& basis, const Utterance& u,
     if (end > i) words.push_back(whole.substr(i, end - i));
     i = end + 1;
   }
+  // Words are gathered up to 80 characters, and a line whose description would not fit gives
+  // back words until it does (few do: describing a line is the costly part).
   std::vector<std::string> lines;
-  std::string line;
-  for (const std::string& w : words) {
-    const std::string longer = line.empty() ? w : line + " " + w;
-    if (line.empty() || fitsOneDescription(basis, longer)) {
-      line = longer;
-    } else {
-      lines.push_back(line);
-      line = w;
-    }
+  for (std::size_t w = 0; w < words.size();) {
+    std::size_t end = w + 1;
+    std::size_t length = words[w].size();
+    while (end < words.size() && length + 1 + words[end].size() <= kLineCharacters) length += 1 + words[end++].size();
+    auto join = [&](std::size_t last) {
+      std::string line = words[w];
+      for (std::size_t i = w + 1; i < last; ++i) line += " " + words[i];
+      return line;
+    };
+    while (end > w + 1 && !fitsOneDescription(basis, join(end))) --end;
+    lines.push_back(join(end));
+    w = end;
   }
-  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

@@ -1,6 +1,6 @@
-// The yardstick on the corpus: the three sentence sets apart and untouched by the basis, and the
-// recogniser the build trained doing its job on natural held-out speech. (What the generated
-// basis scores against it is in basis_recognition_test.cpp.)
+// The yardstick's ground: the three sentence sets apart and untouched by the basis, and the
+// held-out sentences typed as a user types them. (What the recogniser finds is in
+// held_out_goals_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "common/analysis/phone_recogniser.h"
 #include "data/phoneme_basis/recognition.h"
 #include "data/phoneme_basis/sentence_sets.h"
-#include "recognition_rig.h"
+#include "basis_rig.h"
 
 namespace basistest {
 namespace {
@@ -43,26 +42,14 @@ TEST(SentenceSets, NoPeriodOfTheBasisIsCutFromHeldOutOrReservedSentences) {
   EXPECT_GT(cut, 50);
 }
 
-TEST(Recogniser, TrainedOnTheCorpusItRecognisesNaturalHeldOutSpeech) {
-  const Yardstick* y = yardstick();
-  if (!y) GTEST_SKIP() << "no recorded corpus installed: no recogniser model";
-  const auto& natural = y->measure.natural;
-  EXPECT_EQ(y->measure.sentences.size(), 100u);
-  // Natural speech at 8 bits: well above chance (1 in 22) in every class, two in three overall.
-  EXPECT_GE(natural.speechRate(), 0.62);
-  for (int k = 0; k < analysis::kPhoneClasses; ++k) {
-    EXPECT_GE(natural.frames(k), 300u) << analysis::phoneClassName(k);
-    EXPECT_GE(natural.rate(k), 0.25) << analysis::phoneClassName(k);
-  }
-}
-
-TEST(Recogniser, TypedLinesFitOneDescriptionEach) {
-  const Yardstick* y = yardstick();
-  if (!y) GTEST_SKIP() << "no recorded corpus installed: no recogniser model";
+TEST(HeldOutSentences, TypedInLinesThatFitOneDescriptionEach) {
+  if (!defaultBasis().fromCorpus) GTEST_SKIP() << "the build made the synthetic basis (no recordings installed)";
+  const auto corpus = basisgen::readCorpus(PHONEME_CORPUS_DIR);
+  const auto lexicon = basisgen::readStressLexicon(std::filesystem::path(PHONEME_CORPUS_DIR) / "dict" / "msu_ru_nsh_dict.scm");
   for (std::string_view id : basisgen::heldOutSentences()) {
-    const basisgen::Utterance* u = y->corpus->find(id);
-    ASSERT_NE(u, nullptr) << id;
-    const auto lines = basisgen::typedLines(defaultBasis(), *u, y->corpus->lexicon);
+    const auto u = std::find_if(corpus.begin(), corpus.end(), [&](const basisgen::Utterance& c) { return c.id == id; });
+    ASSERT_NE(u, corpus.end()) << id;
+    const auto lines = basisgen::typedLines(defaultBasis(), *u, lexicon);
     ASSERT_FALSE(lines.empty()) << id;
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), 80u) << id;

@@ -179,6 +179,25 @@ class MidiIn(ToolCase):
         self.assertEqual((start, end, pitch, spare), (round(0.125 / unit), round(0.25 / unit), 2, 0))
 
 
+    def test_a_tempo_map_in_its_own_track(self):
+        # As score editors export: format 1, the tempo map in track 0, notes in track 1.
+        mid = mido.MidiFile(type=1, ticks_per_beat=480)
+        tempo, notes = mido.MidiTrack(), mido.MidiTrack()
+        mid.tracks += [tempo, notes]
+        tempo.append(mido.MetaMessage("set_tempo", tempo=500000, time=0))
+        tempo.append(mido.MetaMessage("set_tempo", tempo=250000, time=960))  # twice as fast from beat 2
+        for key in (60, 62, 64):
+            notes.append(mido.Message("note_on", note=key, velocity=80, time=0))
+            notes.append(mido.Message("note_off", note=key, velocity=0, time=480))
+        mid.save(str(self.dir / "map.mid"))
+        self.run_tool("midi-to-piece", "map.mid", "map.not")
+        data = (self.dir / "map.not").read_bytes()
+        unit = unit_seconds()
+        want = [(0.0, 0.5, 13), (0.5, 1.0, 15), (1.0, 1.25, 17)]  # seconds, pitch (key - 47)
+        self.assertEqual([struct.unpack_from("<hhBB", data, i) for i in range(0, len(data), 6)],
+                         [(round(s / unit), round(e / unit), p, 0) for s, e, p in want])
+
+
 class PieceSound(ToolCase):
     def test_piece_plays_as_scorepad_plays_it(self):
         notes = [(1, 25, 22, 0), (13, 37, 29, 0), (25, 49, 34, 0)]
@@ -381,6 +400,12 @@ class BadInput(ToolCase):
         self.write("badnum.csv", b"row,table,frequency_hz,duration_s,frequency_bytes,duration_bytes\n1,x,2,0.5,,\n")
         self.write("bad.c7", b"\x05\x00\x01")
         self.write("big.pc7", b"\x64" * 600)
+        for folder in ["sg", "kit"]:
+            (self.dir / folder).mkdir()
+        self.write("sg/p.not", (DATA / "demo.not").read_bytes())
+        self.write("sg/git", b"\0" * 100)
+        self.write("kit/kubex.dat", b"\0" * 2000)
+        self.write("kit/kubex.gfx", (DATA / "kubex.gfx").read_bytes())
         cases = [
             (("midi-to-piece", "cut.mid", "o.not"), "cut off"),
             (("midi-to-piece", "notmidi.mid", "o.not"), "not a Standard MIDI File"),
@@ -392,6 +417,8 @@ class BadInput(ToolCase):
             (("speak", "bad.c7", "o"), "not a dictionary"),
             (("speak", "big.pc7", "o.wav"), "not a description"),
             (("piece-to-midi", DATA / "demo.not", "o.mid", "--counter", "1", "--tempo", "218"), "low byte of 0"),
+            (("piece-to-wav", "sg/p.not", "o.wav"), "shorter than 128 bytes"),
+            (("drums-to-wav", "--kit", "kit", "o.wav"), "shorter than 26624 bytes"),
         ]
         for args, words in cases:
             with self.subTest(args=args):

@@ -108,7 +108,7 @@ std::shared_ptr<const std::vector<double>> Recordings::speech(const std::string&
   if (cache_.size() >= 16) cache_.clear();
   std::vector<double> result;
   SF_INFO info{};
-  SNDFILE* f = sf_open((folder_ / "wav" / (id + ".wav")).c_str(), SFM_READ, &info);
+  SNDFILE* f = sf_open((folder_ / (id + ".wav")).c_str(), SFM_READ, &info);
   if (f) {
     std::vector<float> all(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
     sf_readf_float(f, all.data(), info.frames);

@@ -38,7 +38,9 @@ double loudestSample(const std::filesystem::path& folder, const std::vector<Utte
 // when it cannot be read. The last few read are kept, so work that goes sentence by sentence reads each once.
 class Recordings {
  public:
-  explicit Recordings(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // The recordings are `folder`/`subfolder`/ID.wav (the corpus keeps them in "wav").
+  explicit Recordings(std::filesystem::path folder, std::filesystem::path subfolder = "wav")
+      : folder_(std::move(folder) / std::move(subfolder)) {}
   std::shared_ptr<const std::vector<double>> speech(const std::string& id);
 
  private:

@@ -16,11 +16,23 @@ namespace basisgen {
 
 namespace {
 
-struct ScaledChoice {
-  std::vector<Choice> choices;
-  double factor = 0;
-  int heldPeak = 0;
-};
+// The image of the chosen periods after scaling, and the report of what was chosen.
+BasisImage imageOf(const ScaledChoice& s, PeriodCutter& cutter, CorpusBasisReport& report) {
+  report.scale = s.factor;
+  report.heldPeak = s.heldPeak;
+  BasisImage basis;
+  for (const Choice& c : s.choices) {
+    addPhoneme(basis, c.token.name, c.token.lengthCode, cutter.scale(c.period, s.factor));
+    report.tokens.push_back(c.token);
+    if (!c.token.utterance.empty()) report.cutUtterances.push_back(c.token.utterance);
+  }
+  finish(basis);
+  std::sort(report.cutUtterances.begin(), report.cutUtterances.end());
+  report.cutUtterances.erase(std::unique(report.cutUtterances.begin(), report.cutUtterances.end()), report.cutUtterances.end());
+  return basis;
+}
+
+}  // namespace
 
 // Every period chosen, the one scaling factor found, then chosen again with the periods as they
 // will be after scaling (the vowels' formants are judged on the scaled periods, whose 8-bit
@@ -48,23 +60,6 @@ std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const s
   return s;
 }
 
-// The image of the chosen periods after scaling, and the report of what was chosen.
-BasisImage imageOf(const ScaledChoice& s, PeriodCutter& cutter, CorpusBasisReport& report) {
-  report.scale = s.factor;
-  report.heldPeak = s.heldPeak;
-  BasisImage basis;
-  for (const Choice& c : s.choices) {
-    addPhoneme(basis, c.token.name, c.token.lengthCode, cutter.scale(c.period, s.factor));
-    report.tokens.push_back(c.token);
-    if (!c.token.utterance.empty()) report.cutUtterances.push_back(c.token.utterance);
-  }
-  finish(basis);
-  std::sort(report.cutUtterances.begin(), report.cutUtterances.end());
-  report.cutUtterances.erase(std::unique(report.cutUtterances.begin(), report.cutUtterances.end()), report.cutUtterances.end());
-  return basis;
-}
-
-}  // namespace
 
 std::vector<std::string> readTypedLines(const std::filesystem::path& file) {
   std::ifstream in(file);

@@ -81,4 +81,21 @@ std::optional<PhoneInfo> phoneInfo(std::string_view label) {
   return std::nullopt;
 }
 
+std::optional<std::string> labelOfUnit(std::string_view unitName, bool stressed) {
+  if (unitName.empty()) return std::nullopt;
+  const char letter = unitName[0];
+  const bool soft = unitName.substr(1) == "ь"_cp866.str();
+  // Е stressed is the corpus's ee (э after a soft consonant), э reduced its e.
+  const char other = letter == cp("Е"_cp866) ? cp("Э"_cp866) : letter == cp("Э"_cp866) ? cp("Е"_cp866) : letter;
+  const Entry* second = nullptr;
+  for (const Entry& e : table()) {
+    if (e.letter != letter && e.letter != other) continue;
+    const bool exact = e.letter == letter && (e.manner == Manner::Vowel ? e.stressed == stressed : e.soft == soft);
+    if (exact) return std::string(e.label);
+    if (!second && (e.letter == letter || e.manner == Manner::Vowel)) second = &e;
+  }
+  if (second) return std::string(second->label);
+  return std::nullopt;
+}
+
 }  // namespace basisgen

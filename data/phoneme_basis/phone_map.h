@@ -32,6 +32,11 @@ struct PhoneInfo {
 // Nothing for "pau" or an unknown label.
 std::optional<PhoneInfo> phoneInfo(std::string_view label);
 
+// The label of a basis unit name ("А", "Мь", "К:", CP866) as the corpus would write it: a vowel
+// stressed or reduced as told (where the corpus has no such label, the other one), a consonant
+// hard or soft as named. Nothing for a name that is no sound.
+std::optional<std::string> labelOfUnit(std::string_view unitName, bool stressed);
+
 // CP866 lower case of a capital letter (А..Я).
 char lowerCase(char capital);
 

@@ -16,7 +16,6 @@ using pc::operator""_cp866;
 namespace {
 
 constexpr double kRate = kBasisRateHz;
-constexpr double kMinF0Hz = 95, kMaxF0Hz = 125;
 constexpr std::size_t kMaxCandidates = 200;  // per name: plenty for a median, quick to measure
 
 std::size_t sampleAt(double seconds) { return static_cast<std::size_t>(std::max(0.0, std::round(seconds * kRate))); }
@@ -30,7 +29,7 @@ std::span<const double> around(const std::vector<double>& x, std::size_t centre,
 struct Voicing {
   double periodSamples = 0;  // 0: not voiced enough
   double f0Hz() const { return periodSamples > 0 ? kRate / periodSamples : 0; }
-  bool inRange() const { return f0Hz() >= kMinF0Hz && f0Hz() <= kMaxF0Hz; }
+  bool inRange(const PitchRange& r) const { return f0Hz() >= r.minHz && f0Hz() <= r.maxHz; }
 };
 
 // Voicing of the 2 x `half` samples around a sample (40 ms unless told): the autocorrelation's
@@ -79,6 +78,7 @@ struct Token {
   const PhoneInfo& info;
   std::optional<PhoneInfo> before, after;
   std::size_t start, end;  // samples
+  const PitchRange& pitch;
 };
 
 // A vowel's periods: its stressed tokens of at least 50 ms in a hard or neutral context, voiced
@@ -95,7 +95,7 @@ void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& pho
   const Voicing v = voicingAt(t.x, mid);
   const auto fa = analysis::formantsAt(t.x, kRate, mid - 200), fm = analysis::formantsAt(t.x, kRate, mid),
              fb = analysis::formantsAt(t.x, kRate, mid + 200);
-  if (!v.inRange() || fm.size() < 2) return;
+  if (!v.inRange(t.pitch) || fm.size() < 2) return;
   auto steady = [&](const std::vector<double>& f) {
     return f.size() >= 2 && std::abs(f[0] / fm[0] - 1) < 0.1 && std::abs(f[1] / fm[1] - 1) < 0.1;
   };
@@ -147,7 +147,7 @@ void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter)
     const std::size_t mid = (t.start + t.end) / 2;
     const std::size_t at = t.info.manner == Manner::VoicedStop ? (t.end > t.start + 250 ? t.end - 150 : mid) : mid;
     const Voicing v = voicingAt(t.x, at);
-    if (!v.inRange()) return;
+    if (!v.inRange(t.pitch)) return;
     c.cursor = nearestMark(marksNear(t.x, at, v.periodSamples), at);
     c.preferred = t.after && t.after->vowel();
   }
@@ -180,7 +180,7 @@ void addTransitionCandidates(NamePlans& names, TransitionNames& transitions, con
   // A vowel's period is voiced: a token whose vowel side does not show it is misaligned.
   if ((vowelFirst || vowelNext) && v.periodSamples == 0) return;
   if (v.periodSamples > 0) {
-    c.pitchInRange = v.inRange();
+    c.pitchInRange = v.inRange(t.pitch);
     const auto marks = marksNear(t.x, probe, v.periodSamples);
     if (vowelFirst && !vowelNext) {
       for (std::size_t m : marks)  // the vowel's last period before the consonant
@@ -208,7 +208,7 @@ void addTransitionCandidates(NamePlans& names, TransitionNames& transitions, con
 }  // namespace
 
 void gatherCandidates(NamePlans& names, TransitionNames& transitions, const std::vector<Utterance>& corpus,
-                      Recordings& recordings, PeriodCutter& cutter) {
+                      Recordings& recordings, PeriodCutter& cutter, const PitchRange& pitch) {
   std::size_t tokenNumber = 0;  // vowels: the pitch marks of one token share a number
   for (std::size_t ui = 0; ui < corpus.size(); ++ui) {
     const Utterance& u = corpus[ui];
@@ -220,7 +220,7 @@ void gatherCandidates(NamePlans& names, TransitionNames& transitions, const std:
       const LabelledPhone& phone = u.phones[i];
       const std::size_t start = sampleAt(phone.startSeconds), end = std::min(sampleAt(phone.endSeconds), x->size());
       if (end <= start + 200 || end + 400 > x->size() || start < 1200) continue;
-      const Token t{*x, ui, *info, i > 0 ? phoneAt(u, i - 1) : std::nullopt, phoneAt(u, i + 1), start, end};
+      const Token t{*x, ui, *info, i > 0 ? phoneAt(u, i - 1) : std::nullopt, phoneAt(u, i + 1), start, end, pitch};
       if (NamePlan* unit = names.find(unitNameAt(u, i, *info))) {
         if (info->vowel())
           addVowelCandidates(*unit, t, phone, tokenNumber, cutter);

@@ -12,9 +12,14 @@
 
 namespace basisgen {
 
+// The voice's pitch where its voiced periods are cut (the corpus's speaker: 95..125 Hz).
+struct PitchRange {
+  double minHz = 95, maxHz = 125;
+};
+
 // Adds the candidates of every name to its plan, utterance by utterance in corpus order (up to
 // 200 per consonant or transition; every steady pitch mark of a vowel's tokens).
 void gatherCandidates(NamePlans& names, TransitionNames& transitions, const std::vector<Utterance>& corpus,
-                      Recordings& recordings, PeriodCutter& cutter);
+                      Recordings& recordings, PeriodCutter& cutter, const PitchRange& pitch = {});
 
 }  // namespace basisgen

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,5 +61,19 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
 // The largest factor (F7) for which no period held at any pitch period sums past the limit, and
 // that largest sum.
 std::pair<double, int> scaleFor(const std::vector<Choice>& choices, PeriodCutter& cutter);
+
+struct ScaledChoice {
+  std::vector<Choice> choices;
+  double factor = 0;
+  int heldPeak = 0;
+};
+
+// Every period chosen, the one scaling factor found, then chosen again with the periods as they
+// will be after scaling (the vowels' formants are judged on the scaled periods, whose 8-bit
+// steps are coarser), and the factor settled on that choice. Nothing when some vowel has no
+// token: a corpus whose recordings cannot be read makes no basis, and the caller falls back to
+// the synthetic one rather than write a mute one.
+std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
+                                           PeriodCutter& cutter);  // in corpus_basis.cpp
 
 }  // namespace basisgen

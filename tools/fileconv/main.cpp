@@ -32,11 +32,11 @@ Ctrl+Right and Ctrl+Page Down set them: 73, 120 and 35 unless given):
   piece-to-wav   PIECE WAV      played as scorepad's Alt+2 plays it ("git" beside the piece,
                                 else the default)
                                 fileconv piece-to-wav demo.not demo.wav
-Drums (drumkit's ten figures; --tempo N (120), --figure 0..9):
-  drums-to-midi  MIDI           all ten figures, a bar each, on the GM drum channel
+Drums (drumkit's ten figures, a bar each, or --figure 0..9 alone; --tempo N (120)):
+  drums-to-midi  MIDI           on the GM drum channel
                                 fileconv drums-to-midi figures.mid
-  drums-to-wav   WAV            one bar of a figure from drumkit's sequencer (--kit FOLDER:
-                                kubex.dat and kubex.gfx; else the current folder's or the default)
+  drums-to-wav   WAV            the same from drumkit's sequencer (--kit FOLDER: kubex.dat and
+                                kubex.gfx; else the current folder's or the default)
                                 fileconv drums-to-wav figure3.wav --figure 3
 Signals (raw files of wavelab, 16-bit, and phonbase, 8-bit; the WAV has the capture rate,
 --playback for the playback rate, --e (or /e) for phonbase's halved rates):
@@ -134,7 +134,7 @@ int run(const std::string& command, const Args& a) {
 
   if (command == "drums-to-midi" || command == "drums-to-wav") {
     if (!files(1)) return usage(command + " takes one output file");
-    int figure = command == "drums-to-midi" ? -1 : 0, tempo = 120;
+    int figure = -1, tempo = 120;
     if (!intValue(a, "figure", 0, 9, figure, error) || !intValue(a, "tempo", 1, 1005, tempo, error)) return usage(error);
     if (command == "drums-to-midi") {
       if (!writeWhole(f[0], drumsToMidi(figure, tempo), error)) return fail(error);

@@ -92,7 +92,7 @@ class ToolCase(unittest.TestCase):
 # An editor-made piece: sorted by start (equal starts in insertion order), spare 0. Pitch 22 is
 # nested three times (two notes from 10, the second shorter, and one from 20) and sounds twice
 # identically from 100; a gap of more than 255 units; a note from 0; seventeen identical notes
-# (End pressed again and again), more than MIDI has channels for.
+# (End pressed again and again), more than MIDI has channels for; a note to the last unit.
 EDITOR_PIECE = [
     (0, 8, 1, 0),
     (10, 50, 22, 0),
@@ -103,26 +103,30 @@ EDITOR_PIECE = [
     (100, 120, 22, 0),
     (100, 120, 22, 0),
     (400, 412, 13, 0),
-] + [(600, 610, 40, 0)] * 17
+] + [(600, 610, 40, 0)] * 17 + [(32700, 32766, 60, 0)]
 
 
 class PieceMidi(ToolCase):
     def test_editor_piece_round_trip_and_times(self):
         src = self.write("a.not", piece(EDITOR_PIECE))
-        self.run_tool("piece-to-midi", src, "a.mid")
-        got = midi_notes(self.dir / "a.mid")
-        unit = unit_seconds()
-        self.assertEqual(len(got), len(EDITOR_PIECE))
-        for (start, end, pitch, _), (s, e, key, channel) in zip(EDITOR_PIECE, got):
-            self.assertAlmostEqual(s, start * unit, places=4)
-            self.assertAlmostEqual(e, end * unit, places=4)
-            self.assertEqual(key, pitch + 35 + 12)  # pitch 22 sounds as MIDI 69, A 440
-            self.assertNotEqual(channel, 9)
-        # Notes of one key that overlap are on separate channels, up to the 15 there are.
-        self.assertEqual(len({c for _, _, k, c in got[1:5] if k == 69}), 3)
-        self.assertEqual(len({c for _, _, k, c in got if k == 87}), 15)
-        self.run_tool("midi-to-piece", "a.mid", "b.not")
-        self.assertEqual((self.dir / "b.not").read_bytes(), src.read_bytes())
+        # The default tempo, and the shortest unit (a factor of 1), where a tempo event in whole
+        # microseconds drifts by half a unit over the piece's last time units.
+        for args, tempo in [((), 120), (("--tempo", "10000"), 10000)]:
+            with self.subTest(tempo=tempo):
+                self.run_tool("piece-to-midi", src, "a.mid", *args)
+                got = midi_notes(self.dir / "a.mid")
+                unit = unit_seconds(tempo=tempo)
+                self.assertEqual(len(got), len(EDITOR_PIECE))
+                for (start, end, pitch, _), (s, e, key, channel) in zip(EDITOR_PIECE, got):
+                    self.assertAlmostEqual(s, start * unit, delta=1e-4 + 5e-5 * s)
+                    self.assertAlmostEqual(e, end * unit, delta=1e-4 + 5e-5 * e)
+                    self.assertEqual(key, pitch + 35 + 12)  # pitch 22 sounds as MIDI 69, A 440
+                    self.assertNotEqual(channel, 9)
+                # Notes of one key that overlap are on separate channels, up to the 15 there are.
+                self.assertEqual(len({c for _, _, k, c in got[1:5] if k == 69}), 3)
+                self.assertEqual(len({c for _, _, k, c in got if k == 87}), 15)
+                self.run_tool("midi-to-piece", "a.mid", "b.not", *args)
+                self.assertEqual((self.dir / "b.not").read_bytes(), src.read_bytes())
 
     def test_demo_piece_at_other_playback_values(self):
         demo = (DATA / "demo.not").read_bytes()

@@ -304,6 +304,7 @@ std::vector<Note> notes(const File& file) {
       Note n;
       n.startSeconds = seconds(e.tick);
       n.endSeconds = -1;
+      n.startTick = n.endTick = e.tick;
       n.track = static_cast<int>(p.track);
       n.channel = channel;
       n.key = key;
@@ -313,11 +314,15 @@ std::vector<Note> notes(const File& file) {
       auto it = sounding.find(id);
       if (it == sounding.end() || it->second.empty()) continue;  // an off without an on
       out[it->second.front()].endSeconds = seconds(e.tick);
+      out[it->second.front()].endTick = e.tick;
       it->second.pop_front();
     }
   }
   for (auto& [id, open] : sounding)
-    for (std::size_t i : open) out[i].endSeconds = seconds(trackEnds[std::get<0>(id)]);
+    for (std::size_t i : open) {
+      out[i].endSeconds = seconds(trackEnds[std::get<0>(id)]);
+      out[i].endTick = trackEnds[std::get<0>(id)];
+    }
   return out;
 }
 

@@ -34,7 +34,10 @@ def functions(binary, profdata, sources):
 
 def demangled(name):
     r = subprocess.run(["c++filt", name], capture_output=True, text=True)
-    return r.stdout.strip().split("(")[0] if r.returncode == 0 else name
+    if r.returncode != 0:
+        return name
+    text = r.stdout.strip().replace("(anonymous namespace)", "{anonymous}")
+    return re.sub(r"\(.*", "", text) if not text.startswith("int ") else re.sub(r"\(.*", "", text[4:])
 
 
 def share(rows):
@@ -49,7 +52,7 @@ with open(os.path.join(build, "fuzz_readers.txt")) as listing:
         entry = entry.rstrip("\n")
         if not entry:
             continue
-        target, reads, not_reading = (entry.split("|") + ["", ""])[:3]
+        target, reads, not_reading = (entry.split("\t") + ["", ""])[:3]
         if not reads.strip():
             print(f"{target}: no reader files listed (READS), left out", file=sys.stderr)
             continue

@@ -8,7 +8,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(seen, "a<60>" + std::string(40, 'x'));
-  EXPECT_EQ(pc.keyboard.dropped(), 0u);
+  EXPECT_EQ(pc.keyboardBios.dropped(), 0u);
   EXPECT_EQ(pc.keyboard.overruns(), 0u);
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0], "a");

@@ -99,7 +99,6 @@ void Crt::putChar(std::uint8_t c) {
 }
 
 void Crt::putGlyph(std::uint8_t c) {
-  Video& v = pc_.video;
   // Text mode: character and attribute; graphics: the glyph in the text colour (bit 7, the
   // blink bit, makes the BIOS XOR it onto the screen).
   pc_.videoBios.writeCharAttr(c, graphicsMode() ? static_cast<std::uint8_t>(textAttr_ & 0x8F) : textAttr_, 1);

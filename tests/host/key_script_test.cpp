@@ -122,7 +122,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
       const std::uint8_t c = crt.readKey();
       if (c == 0) {
         (void)pc.keyAvailable();  // a look while the library holds the scan code
-        seen += "<" + std::to_string(crt.readKey()) + ">";
+        seen.append(1, '<').append(std::to_string(crt.readKey())).append(1, '>');
         f2ReadAt = pc.now();
       } else {
         seen += static_cast<char>(c);

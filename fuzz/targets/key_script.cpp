@@ -21,7 +21,7 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/runner.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 
 namespace {
 

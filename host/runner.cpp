@@ -10,6 +10,7 @@
 
 #include "host/headless.h"
 #include "host/key_script.h"
+#include "host/keys_help.h"
 #include "host/screenshot.h"
 #include "host/wav.h"
 #include "host/window.h"
@@ -74,7 +75,7 @@ std::vector<std::shared_ptr<void>> installResidents(pc::Pc& pc, std::span<const 
 }
 
 int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
-               std::span<const pc::Resident> residents) {
+               std::span<const pc::Resident> residents, std::string_view keysTable) {
   const std::string program(name);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedOptions parsed = parseOptions(args);
@@ -86,6 +87,7 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   if (o.help) {
     const bool driverBuilt = std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
     std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
+    std::fputs(keysHelp(program, keysTable).c_str(), stdout);
     return 0;
   }
   std::string scriptText = o.keys;

@@ -2,7 +2,7 @@
 # install_test.sh BUILD_DIR DESKTOP_FILE_VALIDATE
 # Installs the build into a temporary prefix and uses it as a desktop user would.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 validate=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -35,7 +35,7 @@ mkdir -p "$HOME"
 work=$XDG_DATA_HOME/workstation/work
 cd /
 "$prefix/bin/workstation" --desktop --headless --keys "shot:menu.txt" 2> "$tmp/stderr" || fail "the launcher did not start"
-grep -qx "workstation: working in $work" "$tmp/stderr" || fail "the launcher did not say where it works: $(cat "$tmp/stderr")"
+grep -qx "launcher: working in $work" "$tmp/stderr" || fail "the launcher did not say where it works: $(cat "$tmp/stderr")"
 for f in $(ls "$build/data"); do [ -f "$work/$f" ] || fail "the work folder was not seeded with $f"; done
 for p in wavelab phonbase drumkit scorepad speakdemo dictedit dictaphone; do
   grep -q "$p" "$work/menu.txt" || fail "the launcher does not list $p"
@@ -64,7 +64,7 @@ for p in "${!keys[@]}"; do
   "$prefix/bin/$p" --desktop --headless --max-seconds 20 --keys "${keys[$p]}" 2> "$tmp/stderr" || code=$?
   [ "$code" = 0 ] || [ "$code" = 124 ] || fail "$p ended with $code: $(cat "$tmp/stderr")"
   [ -s "$work/s.txt" ] || fail "$p took no shot in the work folder"
-  grep -q "Файл не открыт\|не загружен" "$work/s.txt" && fail "$p did not find its data: $(cat "$work/s.txt")"
+  grep -q "Файл не открыт\|не загружен\|не найден" "$work/s.txt" && fail "$p did not find its data: $(cat "$work/s.txt")"
 done
 # Without a BASREZ.C7 in the work folder the speech driver speaks with the installed one.
 rm "$work/BASREZ.C7"

@@ -13,7 +13,7 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 }  // namespace
 
-Crt::Crt(Pc& pc) : pc_(pc) {}
+Crt::Crt(Pc& pc) : pc_(pc), pendingScan_(pc.keyboard) {}
 
 bool Crt::graphicsMode() const { return pc_.video.graphics(); }
 int Crt::cursorCol0() const { return pc_.video.cursorColumn(); }
@@ -126,18 +126,14 @@ void Crt::writeLn(std::string_view text) {
 }
 
 bool Crt::keyPressed() {
-  if (pendingScan_) return true;
+  if (pendingScan_.holding()) return true;
   return pc_.keyAvailable();
 }
 
 std::uint8_t Crt::readKey() {
-  if (pendingScan_) {
-    const std::uint8_t scan = *pendingScan_;
-    pendingScan_.reset();
-    return scan;
-  }
+  if (const auto scan = pendingScan_.take()) return *scan;
   const Key k = pc_.readKey();
-  if (k.ch == 0) pendingScan_ = k.scan;
+  if (k.ch == 0) pendingScan_.hold(k.scan);
   return k.ch;
 }
 

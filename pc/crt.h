@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/keyboard.h"
+
 namespace pc {
 
 class Pc;
@@ -104,7 +106,7 @@ class Crt {
   // Window corners in screen cells, 1-based, inclusive.
   int winX1_ = 1, winY1_ = 1, winX2_ = 80, winY2_ = 25;
   std::uint8_t textAttr_ = 0x07;
-  std::optional<std::uint8_t> pendingScan_;
+  HeldKeyByte pendingScan_;
 };
 
 }  // namespace pc

@@ -82,6 +82,18 @@ void Keyboard::clearBuffer() {
   pc_.mem.setWord(kBdaSegment, kHeadOffset, pc_.mem.word(kBdaSegment, kTailOffset));
 }
 
+void HeldKeyByte::hold(std::uint8_t byte) {
+  if (!byte_) ++keyboard_.heldBytes_;
+  byte_ = byte;
+}
+
+std::optional<std::uint8_t> HeldKeyByte::take() {
+  const std::optional<std::uint8_t> b = byte_;
+  if (b) --keyboard_.heldBytes_;
+  byte_.reset();
+  return b;
+}
+
 // ---- key names and layouts -------------------------------------------------------------
 
 namespace {

@@ -55,14 +55,6 @@ void Crt::clrEol() {
   pc_.video.scrollUp(0, row, cursorCol0(), row, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
 }
 
-void Crt::insLine() {
-  pc_.video.scrollDown(1, cursorRow0(), winX1_ - 1, winY2_ - 1, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
-}
-
-void Crt::delLine() {
-  pc_.video.scrollUp(1, cursorRow0(), winX1_ - 1, winY2_ - 1, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
-}
-
 void Crt::textColor(int color) {
   // Colours above 15 (Blink + colour) blink.
   textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x70) | (color & 0x0F) | (color > 15 ? 0x80 : 0));
@@ -181,7 +173,5 @@ void Crt::setCursorShape(int startLine, int endLine) {
 
 void Crt::cursorOff() { setCursorShape(0x20, 0x00); }
 void Crt::cursorOn() { setCursorShape(6, 7); }
-
-int Crt::screenColumns() const { return pc_.video.columns(); }
 
 }  // namespace pc

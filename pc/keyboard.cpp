@@ -45,7 +45,7 @@ void Keyboard::serviceIrq() {
     if (next == pc_.mem.word(kBdaSegment, kHeadOffset)) {
       // Full buffer: the BIOS drops the key and beeps.
       ++dropped_;
-      pc_.speaker.sound(896);
+      pc_.speaker.sound(Speaker::kBiosBeepHz);
       pc_.machine.schedule(pc_.now() + 60 * kNsPerMs, [this] { pc_.speaker.nosound(); });
     } else {
       pc_.mem.setWord(kBdaSegment, tail, k.word());

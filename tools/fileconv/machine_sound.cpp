@@ -6,7 +6,7 @@
 
 #include "host/wav.h"
 #include "pc/pc.h"
-#include "speechdriver/program_folder.h"
+#include "common/places/places.h"
 #include "tools/fileconv/output_file.h"
 
 namespace fileconv {
@@ -57,7 +57,7 @@ fs::path dataFolderWith(const fs::path& inputFolder, const std::string& name) {
   };
   const fs::path here = inputFolder.empty() ? fs::path(".") : inputFolder;
   if (holds(here)) return here;
-  const fs::path data = speechdriver::defaultDataFolder();
+  const fs::path data = places::defaultDataFolder();
   if (holds(data)) return data;
   return {};
 }

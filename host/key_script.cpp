@@ -63,7 +63,9 @@ ParsedScript parseScript(std::string_view text) {
           fail(source, "a character in it has no key");
           return r;
         }
-        r.items.push_back(ScriptItem{ScriptItem::Kind::Key, *k, 0, {}, source});
+        // Each key's source is its own character: a copy of the whole text per character made
+        // a long quoted text cost memory by the square of its length.
+        r.items.push_back(ScriptItem{ScriptItem::Kind::Key, *k, 0, {}, pc::cp866ToUtf8(std::string(1, b))});
       }
       i = j + 1;
       continue;
@@ -122,7 +124,7 @@ void KeyScript::poll(pc::Pc& pc) {
   // Nothing is taken while any byte of the last key is still to be read: a program often looks
   // twice per key (a test, then the read that tests again). So a shot shows what the key did,
   // a wait counts from when the key was read, and a key never meets a full buffer.
-  if (pc.keyboard.keyLeftToRead()) return;
+  if (pc.keyboardBios.keyLeftToRead()) return;
   while (next_ < items_.size() && pc.now() >= dueAt_) {
     const ScriptItem& item = items_[next_];
     switch (item.kind) {

@@ -8,7 +8,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
       const std::uint8_t c = crt.readKey();
       if (c == 0) {
         (void)pc.keyAvailable();  // a look while the library holds the scan code
-        seen += "<" + std::to_string(crt.readKey()) + ">";
+        seen.append(1, '<').append(std::to_string(crt.readKey())).append(1, '>');
         f2ReadAt = pc.now();
       } else {
         seen += static_cast<char>(c);
@@ -132,7 +132,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(seen, "a<60>" + std::string(40, 'x'));
-  EXPECT_EQ(pc.keyboard.dropped(), 0u);
+  EXPECT_EQ(pc.keyboardBios.dropped(), 0u);
   EXPECT_EQ(pc.keyboard.overruns(), 0u);
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0], "a");
@@ -159,6 +159,15 @@ TEST(KeyScript, AKeyInTheControllerOfAMaskedIrq1IsNotYetRead) {
   }
   EXPECT_EQ(typed, "abc");
   EXPECT_EQ(pc.keyboard.overruns(), 0u);
+}
+
+// Each typed character's item carries its own character as its source, so a long quoted text
+// costs memory in proportion to its length (a copy of the whole text per key made it the square).
+TEST(KeyScript, TypedTextItemsKeepTheirOwnCharacter) {
+  const auto s = host::parseScript("'" + std::string(2000, 'a') + "ы'");
+  ASSERT_EQ(s.items.size(), 2001u);
+  EXPECT_EQ(s.items[0].source, "a");
+  EXPECT_EQ(s.items[2000].source, "ы");
 }
 
 }  // namespace

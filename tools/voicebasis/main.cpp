@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "speechdriver/program_folder.h"
+#include "common/places/places.h"
 #include "tools/voicebasis/make_voice_basis.h"
 #include "tools/voicebasis/prompts.h"
 #include "tools/voicebasis/recorder.h"
@@ -53,7 +53,7 @@ int prompts(const std::vector<std::string>& args) {
 
 int make(const std::vector<std::string>& args) {
   voice::MakeOptions o;
-  o.defaultBasis = speechdriver::defaultDataFolder();
+  o.defaultBasis = places::defaultDataFolder();
   o.output = ".";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

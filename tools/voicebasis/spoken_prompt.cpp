@@ -70,22 +70,18 @@ std::vector<Entry> entriesOf(const phonbase::WordNames& word, const basisgen::Ba
   return out;
 }
 
-// Where each entry ends, in samples from the start of the line: entries 0..k assembled from the
-// same state as the whole line is.
+// Where each entry ends, in samples from the start of the line, as the assembly lays them.
 std::vector<std::size_t> entryEnds(const basisgen::BasisFiles& basis, const std::vector<std::uint8_t>& image,
                                    std::size_t entries, std::vector<double>& samples) {
   static pc::Memory memory;
   const pc::SegmentView work(memory, 0x2000);
-  std::vector<std::size_t> ends;
-  for (std::size_t k = 0; k < entries; ++k) {
-    speech::AssemblyState state;
-    ends.push_back(speech::assembleSpeech(work, kPlayStart, speech::BasisView(basis.periods), image,
-                                          static_cast<int>(k), state));
-  }
+  std::vector<std::uint16_t> ends(entries);
+  speech::AssemblyState state;
+  const std::uint16_t count = speech::assembleSpeechNotingEnds(work, kPlayStart, speech::BasisView(basis.periods), image,
+                                                              static_cast<int>(entries) - 1, state, ends);
   samples.clear();
-  const std::size_t count = ends.empty() ? 0 : ends.back();
-  for (std::size_t i = 0; i < count; ++i) samples.push_back(work.s8(static_cast<std::uint16_t>(kPlayStart + i)));
-  return ends;
+  for (std::uint32_t i = 0; i < count; ++i) samples.push_back(work.s8(static_cast<std::uint16_t>(kPlayStart + i)));
+  return {ends.begin(), ends.end()};
 }
 
 // The sounds of one line from its entries and where they end: a unit is a sound; a transition

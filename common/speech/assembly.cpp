@@ -60,7 +60,7 @@ class Assembler {
             AssemblyState& state)
       : buf_(buffer), basis_(basis), image_(image), entries_(entryCount(image)), st_(state), w_(playStart) {}
 
-  void run(int n) {
+  void run(int n, std::span<std::uint16_t> ends = {}) {
     if (entries_ == 0) return;
     n = std::clamp(n, 0, entries_ - 1);
     P_ = image_[0];
@@ -77,6 +77,7 @@ class Assembler {
         basisPhoneme(phoneme, units, Pk);
       else
         modifier(phoneme, k, units, Pk);
+      if (static_cast<std::size_t>(k) < ends.size()) ends[static_cast<std::size_t>(k)] = w_;
     }
   }
 
@@ -240,6 +241,20 @@ std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, Ba
   Assembler<ByteStore> a(ByteStore{buffer}, playStart, basis, image, state);
   a.run(n);
   return static_cast<std::uint16_t>(a.w() - playStart);
+}
+
+std::uint16_t assembleSpeechNotingEnds(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
+                                      std::span<const std::uint8_t> image, int n, AssemblyState& state,
+                                      std::span<std::uint16_t> ends) {
+  std::fill(ends.begin(), ends.end(), playStart);
+  Assembler<ByteStore> a(ByteStore{buffer}, playStart, basis, image, state);
+  a.run(n, ends);
+  const auto length = static_cast<std::uint16_t>(a.w() - playStart);
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    ends[k] = static_cast<std::uint16_t>(ends[k] - playStart);
+    if (k > 0 && ends[k] < ends[k - 1]) ends[k] = length;  // not reached: laying stopped before it
+  }
+  return length;
 }
 
 std::uint16_t assembleSpeechWide(std::span<std::int16_t, 65536> sums, std::uint16_t playStart, BasisView basis,

@@ -61,6 +61,13 @@ int lastSoundingEntry(std::span<const std::uint8_t> image);
 std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
                              std::span<const std::uint8_t> image, int n, AssemblyState& state);
 
+// The same assembly, noting in ends[k] how far the buffer is filled once entry k is laid (from
+// playStart, as the returned length counts): where each entry's sound ends. Entries not reached
+// (laying stopped at the buffer's end) keep the length where it stopped.
+std::uint16_t assembleSpeechNotingEnds(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
+                                      std::span<const std::uint8_t> image, int n, AssemblyState& state,
+                                      std::span<std::uint16_t> ends);
+
 // The same assembly into a shadow of the buffer that holds every sum in full (16 bits: at most
 // a few periods overlap, each within -128..127): where the 8-bit buffer would wrap, the shadow
 // shows the true value. Measuring a basis with it shows whether any description wraps.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "host/sdl_screen.h"
+#include "host/x11_window_watch.h"
 
 namespace host {
 
@@ -136,6 +137,7 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
   image->data = nullptr;  // the pixels are ours
   XDestroyImage(image);
   if (sameFrame && last - first < r.h) {
+    routeX11Errors();
     XSync(display, False);
     return;  // the bars are there already
   }
@@ -152,6 +154,7 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
                    static_cast<unsigned>(a.height - r.y - r.h));
   }
   // Waits for the server here, on this thread: a slow server holds back only the next picture.
+  routeX11Errors();
   XSync(display, False);
 }
 
@@ -174,6 +177,7 @@ std::unique_ptr<X11Presenter> X11Presenter::open(SDL_Window* window) {
   }
   impl->visual = a.visual;
   impl->depth = a.depth;
+  routeX11Errors();  // a window destroyed meanwhile makes the next calls fail: not the default end
   impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
   Impl* raw = impl.get();
   impl->thread = std::thread([raw] { raw->run(); });
@@ -189,6 +193,7 @@ X11Presenter::~X11Presenter() {
   }
   impl_->wake.notify_one();
   impl_->thread.join();
+  routeX11Errors();
   XFreeGC(impl_->display, impl_->gc);
   XCloseDisplay(impl_->display);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace host {
 
@@ -43,11 +44,12 @@ int onXError(Display* display, XErrorEvent* e) {
 
 void routeX11Errors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  static const bool installed = [] {
-    previous = XSetErrorHandler(onXError);
-    return true;
-  }();
-  (void)installed;
+  // SDL sets handlers of its own for a while and puts back the one it found, which may be
+  // Xlib's default (it ends the process): ours goes back in whenever it is asked for.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  const XErrorHandler current = XSetErrorHandler(onXError);
+  if (current != onXError) previous = current;
 #endif
 }
 

@@ -169,9 +169,14 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
       resampling ? std::ceil(static_cast<double>(capacity + 1) * info.samplerate / rate.headerHz) + 256 : capacity + 1);
   std::vector<double> frame(static_cast<std::size_t>(info.channels));
   std::vector<double> exact;
+  std::size_t notFinite = 0;
   while (exact.size() < needed && sf_readf_double(f, frame.data(), 1) == 1) {
     double sum = 0;
     for (double v : frame) sum += v;
+    if (!std::isfinite(sum)) {  // a floating-point file may hold them
+      ++notFinite;
+      sum = 0;
+    }
     exact.push_back(sum / info.channels);
   }
   sf_close(f);
@@ -223,13 +228,14 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   std::size_t clipped = 0;
   std::vector<int> q(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    double v = values[i] * scale;
+    double v = std::isfinite(values[i]) ? values[i] * scale : 0.0;  // the resampler's sums of huge values
     if (!whole) v = std::floor(v + uniform() + uniform() - 0.5);
     if (v < low || v > high) ++clipped;
     q[i] = static_cast<int>(std::clamp(v, low, high));
   }
   if (!whole) c.notes.push_back("converted to " + std::to_string(bits) + "-bit samples with triangular dither");
   if (clipped) c.notes.push_back(withCommas(clipped) + " samples beyond full scale clipped");
+  if (notFinite) c.notes.push_back(withCommas(notFinite) + " samples that are no number (NaN, infinity) taken as silence");
 
   if (kind == SignalKind::Wavelab) {
     std::vector<std::int16_t> s(q.begin(), q.end());

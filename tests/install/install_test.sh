@@ -23,6 +23,7 @@ for p in "${programs[@]}"; do
   [ -z "$out" ] || fail "$p.desktop: $out"
   grep -qx "Exec=$prefix/bin/$p --desktop" "$entry" || fail "$p.desktop does not start $prefix/bin/$p --desktop"
 done
+[ -x "$prefix/bin/fileconv" ] || fail "the tool fileconv is not installed"
 for f in $(ls "$build/data"); do
   cmp -s "$build/data/$f" "$prefix/share/workstation/$f" || fail "share/workstation/$f is not the build's"
 done
@@ -70,6 +71,12 @@ done
 rm "$work/BASREZ.C7"
 "$prefix/bin/speakdemo" --desktop --headless --max-seconds 4 --keys "wait:3000" 2> "$tmp/stderr" || true
 grep -q "BASREZ" "$tmp/stderr" && fail "the speech driver did not find the installed basis: $(cat "$tmp/stderr")"
+
+# The installed tool finds the wave file of the installation too.
+mkdir "$tmp/tune" && cd "$tmp/tune"
+cp "$build/data/demo.not" .
+"$prefix/bin/fileconv" piece-to-wav demo.not demo.wav > /dev/null 2>&1 || fail "fileconv piece-to-wav failed from the installation"
+[ -s demo.wav ] || fail "fileconv wrote no sound"
 
 # From a shell a program keeps to the current folder and leaves the desktop's alone.
 mkdir "$tmp/here" && cd "$tmp/here"

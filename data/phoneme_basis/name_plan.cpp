@@ -121,6 +121,29 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
   return names;
 }
 
+void keepNumbers(NamePlans& names, const std::map<std::string, int>& numbers) {
+  const std::size_t n = names.plans.size();
+  std::vector<std::optional<NamePlan>> slots(n);
+  std::vector<NamePlan> newcomers;
+  for (NamePlan& plan : names.plans) {
+    const auto found = numbers.find(plan.name);
+    if (found != numbers.end() && found->second >= 0 && static_cast<std::size_t>(found->second) < n &&
+        !slots[static_cast<std::size_t>(found->second)])
+      slots[static_cast<std::size_t>(found->second)] = std::move(plan);
+    else
+      newcomers.push_back(std::move(plan));
+  }
+  std::size_t next = 0;
+  for (auto& slot : slots)
+    if (!slot) slot = std::move(newcomers[next++]);
+  names.plans.clear();
+  names.planOf.clear();
+  for (auto& slot : slots) {
+    names.planOf[slot->name] = names.plans.size();
+    names.plans.push_back(std::move(*slot));
+  }
+}
+
 void addDurations(NamePlans& names, const std::vector<Utterance>& corpus) {
   for (const Utterance& u : corpus)
     for (std::size_t i = 0; i < u.phones.size(); ++i)

@@ -50,7 +50,8 @@ HeldError heldVowelError(const Period& p, VowelTarget t) {
   return e;
 }
 
-// Length code whose units (128 samples = 12.8 ms each) come nearest the duration.
+}  // namespace
+
 int lengthCodeFor(double seconds) {
   const double units = seconds / 0.0128;
   int best = 0;
@@ -60,6 +61,8 @@ int lengthCodeFor(double seconds) {
       best = c;
   return best;
 }
+
+namespace {
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -177,6 +180,7 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     if (plan.transition) seconds = 0.0128;
     else if (isClosure(plan.name)) seconds -= 0.0512;
     chosen.lengthCode = plan.name == blankName() ? 0 : lengthCodeFor(seconds);
+    if (!plan.transition && plan.name != blankName()) chosen.targetSeconds = seconds;
     if (target != vowelTargets().end()) {
       const auto m = analysis::medianFormants(heldAsDouble(cutter.scale(choice.period, scale), 90, 3000), kRate);
       chosen.f1Hz = m.f1Hz;

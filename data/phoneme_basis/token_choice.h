@@ -57,6 +57,9 @@ struct Choice {
 std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
                                   PeriodCutter& cutter, double scale);
 
+// The length code whose units (128 samples = 12.8 ms each) come nearest the duration.
+int lengthCodeFor(double seconds);
+
 // The largest factor (F7) for which no period held at any pitch period sums past the limit, and
 // that largest sum.
 std::pair<double, int> scaleFor(const std::vector<Choice>& choices, PeriodCutter& cutter);

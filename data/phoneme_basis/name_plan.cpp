@@ -116,7 +116,8 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
   for (const auto& [negativeCount, name] : byCount) {
     if (names.plans.size() >= kLastPhonemes) break;
     names.planOf[name] = names.plans.size();
-    names.plans.push_back({name, true, {}, {}});
+    const auto common = wanted.find(name);
+    names.plans.push_back({name, true, {}, {}, -negativeCount + (common == wanted.end() ? 0 : common->second)});
   }
   return names;
 }

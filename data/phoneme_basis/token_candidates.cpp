@@ -85,7 +85,6 @@ struct Token {
 // at 95..125 Hz; every pitch mark of the steady middle (+-20 ms) is a period one could cut.
 void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& phone, std::size_t& tokenNumber,
                         PeriodCutter& cutter) {
-  const auto target = vowelTargets().find(plan.name);
   // е and и follow soft consonants as a rule (after a hard one и is ы): for them a soft
   // consonant before is the neutral context.
   const bool softBeforeIsUsual = plan.name == "Е"_cp866.str() || plan.name == "И"_cp866.str();
@@ -101,7 +100,8 @@ void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& pho
   };
   Candidate c;
   c.utterance = t.utterance;
-  c.rawScore = std::abs(fm[0] / target->second.f1Hz - 1) + std::abs(fm[1] / target->second.f2Hz - 1);
+  c.ownF1Hz = fm[0];
+  c.ownF2Hz = fm[1];
   c.preferred = steady(fa) && steady(fb);
   c.token = ++tokenNumber;
   for (std::size_t m : marksNear(t.x, mid, v.periodSamples))
@@ -145,7 +145,7 @@ void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter)
     if (c.cursor == 0) return;
   } else {
     const std::size_t mid = (t.start + t.end) / 2;
-    const std::size_t at = t.info.manner == Manner::VoicedStop ? (t.end > t.start + 250 ? t.end - 150 : mid) : mid;
+    const std::size_t at = mid;
     const Voicing v = voicingAt(t.x, at);
     if (!v.inRange()) return;
     c.cursor = nearestMark(marksNear(t.x, at, v.periodSamples), at);

@@ -134,7 +134,8 @@ std::size_t voicelessCursor(const Token& t) {
 }
 
 // A consonant's period: the voiceless segment, or for a voiced one the pitch mark in the middle
-// (for a voiced stop near its release) when voiced at 95..125 Hz.
+// (a voiced stop's in the middle of its voiced closure, the murmur a listener hears before the
+// release) when voiced at 95..125 Hz.
 void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter) {
   Candidate c;
   c.utterance = t.utterance;
@@ -144,8 +145,7 @@ void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter)
     c.cursor = voicelessCursor(t);
     if (c.cursor == 0) return;
   } else {
-    const std::size_t mid = (t.start + t.end) / 2;
-    const std::size_t at = mid;
+    const std::size_t at = (t.start + t.end) / 2;
     const Voicing v = voicingAt(t.x, at);
     if (!v.inRange()) return;
     c.cursor = nearestMark(marksNear(t.x, at, v.periodSamples), at);

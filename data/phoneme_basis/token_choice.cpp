@@ -76,6 +76,21 @@ bool isClosure(const std::string& unit) {
   return !unit.empty() && closures.find(unit[0]) != std::string::npos;
 }
 
+bool isVoicedStop(const std::string& unit) {
+  static const std::string stops = "БДГ"_cp866.str();
+  return !unit.empty() && stops.find(unit[0]) != std::string::npos && (unit.size() == 1 || unit == unit.substr(0, 1) + "ь"_cp866.str());
+}
+
+std::vector<double> medianFeature(const std::vector<Candidate>& candidates) {
+  std::vector<double> centre(candidates.front().feature.size());
+  for (std::size_t d = 0; d < centre.size(); ++d) {
+    std::vector<double> values;
+    for (const Candidate& c : candidates) values.push_back(c.feature[d]);
+    centre[d] = median(values);
+  }
+  return centre;
+}
+
 const std::string& blankName() {
   static const std::string n = " ь"_cp866.str();
   return n;
@@ -128,6 +143,17 @@ VowelTargets joinTargets(const std::vector<Choice>& choices, const std::vector<N
 
 std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus, PeriodCutter& cutter,
                                   double scale, const VowelTargets& targets) {
+  // The centres (median feature) of the voiced stops' tokens, each stop's rivals those of the
+  // other two of the same softness.
+  std::map<std::string, std::vector<double>> stopCentre;
+  for (const NamePlan& plan : plans)
+    if (!plan.transition && isVoicedStop(plan.name) && !plan.candidates.empty())
+      stopCentre[plan.name] = medianFeature(plan.candidates);
+  std::map<std::string, std::vector<std::vector<double>>> stopRivals;
+  for (const auto& [name, c] : stopCentre)
+    for (const auto& [other, oc] : stopCentre)
+      if (other != name && other.size() == name.size()) stopRivals[name].push_back(oc);
+
   std::vector<Choice> choices;
   for (NamePlan& plan : plans) {
     Choice choice{{plan.name, "", 0, true, 0, static_cast<int>(plan.candidates.size()), 0, 0}, {}};
@@ -175,11 +201,13 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
         const auto atLowPitch = heldAsDouble(scaled, 118, 3000);
         double energy = 0;
         for (double v : atLowPitch) energy += v * v;
-        const double efficiency = std::sqrt(energy / 3000) / std::max(1, analysis::worstHeldPeak(scaled));
+        const int peak = analysis::worstHeldPeak(scaled);
+        const double efficiency = std::sqrt(energy / 3000) / std::max(1, peak);
         const double level = pool[k]->feature[12];  // nepers
         const double untypical = std::max(0.0, usualLevel - level) + std::max(0.0, level - usualLevel - 0.3);
         const double score = e.mean + (e.worst > 0.08 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency) +
-                             (pool[k]->preferred ? 0 : 0.03);  // formants not steady over +-20 ms
+                             (pool[k]->preferred ? 0 : 0.03) +  // formants not steady over +-20 ms
+                             (peak < 64 ? 0.5 : 0);             // left in the bottom half of the range
         if (score < bestScore) {
           bestScore = score;
           best = pool[k];
@@ -196,12 +224,26 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       // Both parts in dB: a cepstral step as the mel-cepstral distance counts it, the level's at
       // half weight (the sound's shape names it; its loudness only has to be usual).
       constexpr double kCepstrumDb = 10 / std::numbers::ln10 * std::numbers::sqrt2, kNeperDb = 10 / std::numbers::ln10;
+      auto distanceDb = [&](const Candidate* c, const std::vector<double>& to) {
+        double sum = 0;
+        for (std::size_t d = 0; d < to.size() && d < c->feature.size(); ++d) {
+          const double step = (c->feature[d] - to[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
+          sum += step * step;
+        }
+        return std::sqrt(sum);
+      };
+      // A voiced stop's murmur is much like the other two: of its tokens the one near its own
+      // centre and far from theirs (б against д and г, and so on).
+      const std::vector<std::vector<double>>* rivals = nullptr;
+      const auto stop = stopRivals.find(plan.name);
+      if (stop != stopRivals.end()) rivals = &stop->second;
       double bestDistance = 1e18;
       for (Candidate* c : pool) {
-        double distance = 0;
-        for (std::size_t d = 0; d < centre.size(); ++d) {
-          const double step = (c->feature[d] - centre[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
-          distance += step * step;
+        double distance = distanceDb(c, centre);
+        if (rivals) {
+          double nearest = 1e18;
+          for (const auto& r : *rivals) nearest = std::min(nearest, distanceDb(c, r));
+          distance -= 1.0 * nearest;
         }
         if (distance < bestDistance) {
           bestDistance = distance;

@@ -94,9 +94,15 @@ TEST_F(CorpusBasis, VowelsKeepTheirFormantsAtEveryPitchInTheTextbooksOrder) {
       EXPECT_NEAR(m.f1Hz, m90.f1Hz, std::max(0.12 * m90.f1Hz, 40.0));
       EXPECT_NEAR(m.f2Hz, m90.f2Hz, 0.12 * m90.f2Hz);
     }
-    if (v.name != "И"_cp866.str()) EXPECT_GT(at90["И"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
-    if (v.name != "У"_cp866.str()) EXPECT_LT(at90["У"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
-    if (v.name != "А"_cp866.str()) EXPECT_GT(at90["А"_cp866.str()].f1Hz, m90.f1Hz) << pc::cp866ToUtf8(v.name);
+    if (v.name != "И"_cp866.str()) {
+      EXPECT_GT(at90["И"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
+    }
+    if (v.name != "У"_cp866.str()) {
+      EXPECT_LT(at90["У"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
+    }
+    if (v.name != "А"_cp866.str()) {
+      EXPECT_GT(at90["А"_cp866.str()].f1Hz, m90.f1Hz) << pc::cp866ToUtf8(v.name);
+    }
   }
 }
 

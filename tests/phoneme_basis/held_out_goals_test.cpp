@@ -35,8 +35,9 @@ TEST(HeldOutSentences, RecognisedAndTimedAsTheGoalsAsk) {
   EXPECT_GE(spoken.speechRate() / natural.speechRate(), 0.795);
   const int g = analysis::phoneClassOfLetter("Г"_cp866[0]);
   for (int k = 0; k < analysis::kPhoneClasses; ++k)
-    if (k != analysis::kSilenceClass && k != g)
+    if (k != analysis::kSilenceClass && k != g) {
       EXPECT_GE(spoken.rate(k) / natural.rate(k), 0.25) << analysis::phoneClassName(k);
+    }
   for (const char* stop : {"Б", "Д"}) {
     const int k = analysis::phoneClassOfLetter(pc::utf8ToCp866(stop)[0]);
     EXPECT_GE(spoken.rate(k) / natural.rate(k), 0.40) << stop;

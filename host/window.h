@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/key_queue.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/sdl_audio_in.h"
@@ -81,7 +82,7 @@ class WindowHost : public pc::Host {
   const std::string& shownTitle() const { return shownTitle_; }
 
   AudioOut& audioOut() { return *out_; }
-  std::uint64_t keysLost() const { return keysLost_; }
+  std::uint64_t keysLost() const { return keys_.lost(); }
   // The longest the screen took to draw, for the benchmarks.
   std::int64_t longestPresentNs() const { return longestPresentNs_; }
   // The pacing margin in force now, in frames at 48 kHz.
@@ -102,10 +103,6 @@ class WindowHost : public pc::Host {
    private:
     AudioOut& out_;
     pc::AudioSink* record_;
-  };
-  struct QueuedKey {
-    pc::Key key;
-    bool pause = false;
   };
   struct PendingKey {
     SDL_Scancode scancode;
@@ -133,7 +130,6 @@ class WindowHost : public pc::Host {
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
   void resolvePending();
-  void enqueue(QueuedKey k);
   // Hands the next queued key to the keyboard controller; true when one went in.
   bool handOverKey();
   void pauseMachine();
@@ -162,14 +158,13 @@ class WindowHost : public pc::Host {
   std::uint64_t underrunsSeen_ = 0;
   std::int64_t marginChangedNs_ = 0;
 
-  std::deque<QueuedKey> keys_;
+  KeyQueue keys_;
   std::optional<PendingKey> pending_;
   Typematic typematic_;
   bool russian_ = false;
   bool closed_ = false;
   bool paused_ = false;
   bool pauseEnds_ = false;
-  std::uint64_t keysLost_ = 0;
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;

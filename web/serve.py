@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Serves the page's static folder on localhost until Ctrl+C.
 
-usage: serve.py FOLDER [PORT]   (PORT 0 or absent: 8080, or the next free one)
+usage: serve.py FOLDER [PORT]   (PORT absent: 8080, or the next free one up to 8099; 0: any free one)
 """
 import functools
 import http.server
@@ -24,10 +24,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else None
     handler = functools.partial(Handler, directory=folder)
     server = None
-    for p in ([port] if port else range(8080, 8100)):
+    for p in (range(8080, 8100) if port is None else [port]):
         try:
             server = http.server.ThreadingHTTPServer(('127.0.0.1', p), handler)
             break

@@ -81,10 +81,9 @@ WebHost::WebHost(pc::Pc& pc, host::KeyScript script) : pc_(pc), script_(std::mov
   startedAt_ = pc.now();
   pc.board.setAudioSink(&sound_);
   pc.board.setAudioSource(&capture_);
-  // The worklet starts with a cushion of silence as deep as the target, so the program's
-  // start-up cannot leave it without sound.
-  sound_.writeSilence(static_cast<std::size_t>(targetFrames_));
-  startedAt_ = pc.now() - static_cast<pc::Nanos>(targetFrames_) * pc::kNsPerSecond / pc::kHostRateHz;
+  sound_.writeSilence(static_cast<std::size_t>(kStartCushionFrames));
+  sound_.flush();
+  startedAt_ = pc.now() - static_cast<pc::Nanos>(kStartCushionFrames) * pc::kNsPerSecond / pc::kHostRateHz;
   pacingTimer_ = pc.machine.addTimer([] {});
   pc.machine.armTimer(pacingTimer_, pc.now() + kPacingStepNs);
   lastTurnMs_ = emscripten_get_now();
@@ -95,6 +94,7 @@ WebHost::WebHost(pc::Pc& pc, host::KeyScript script) : pc_(pc), script_(std::mov
 WebHost::~WebHost() {
   pc_.machine.disarmTimer(pacingTimer_);
   sound_.flush();
+  webSoundSuspend(1);  // the run is over: the card plays out what it has, then nothing
   pc_.board.setAudioSink(nullptr);
   pc_.board.setAudioSource(nullptr);
 }

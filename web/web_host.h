@@ -32,12 +32,17 @@ class WebHost : public pc::Host {
  public:
   // 2 ms of virtual time between pacing checks, as in the window.
   static constexpr pc::Nanos kPacingStepNs = 2 * pc::kNsPerMs;
-  // How far the sound runs ahead of the card: 40 ms to start with (a browser's timers and
-  // drawing hold the page's thread for a few milliseconds now and then), 10 ms more at each
-  // under-run, 1 ms less after each 5 s without one, between 30 and 250 ms.
-  static constexpr std::int64_t kStartTargetFrames = 1'920;
-  static constexpr std::int64_t kMinTargetFrames = 1'440;
+  // How far the sound runs ahead of the card: 60 ms to start with (a browser's timers fire late
+  // and its drawing holds the page's thread now and then, by tens of milliseconds on a busy
+  // machine), 10 ms more at each under-run, 1 ms less after each 5 s without one, between 40
+  // and 250 ms.
+  static constexpr std::int64_t kStartTargetFrames = 2'880;
+  static constexpr std::int64_t kMinTargetFrames = 1'920;
   static constexpr std::int64_t kMaxTargetFrames = 12'000;
+  // The worklet starts with this much silence (250 ms): the machine's start-up (the module's
+  // first run of its code, the program's start-up files) then cannot leave it without sound;
+  // the lead shrinks to the target as the machine sleeps.
+  static constexpr std::int64_t kStartCushionFrames = 12'000;
   // The mix goes to the worklet in chunks of at most this many frames (5.3 ms).
   static constexpr std::size_t kChunkFrames = 256;
   // A board that hands over much less than time passed is topped up with silence.

@@ -40,9 +40,10 @@ class Sound {
   constructor() {
     this.context = null;
     this.node = null;
-    this.report = { played: 0, queued: 0, underruns: 0, time: 0 };
+    this.report = { played: 0, queued: 0, underruns: 0, dryRuns: 0, time: 0 };
     this.written = 0;
     this.recordings = [];
+    this.recordFromStart = false;
     this.wallStart = 0;
     this.wallBase = 0;
   }
@@ -56,6 +57,7 @@ class Sound {
         if (e.data.recorded) this.recordings.push(e.data.recorded);
         else this.report = e.data;
       };
+      if (this.recordFromStart) this.record(true);
       this.node.connect(this.context.destination);
       if (this.context.state !== 'running') await this.context.resume();
       return '';
@@ -93,6 +95,7 @@ class Sound {
   }
 
   underruns() { return this.report.underruns; }
+  dryRuns() { return this.report.dryRuns; }
   suspend(on) { if (this.node) this.node.port.postMessage({ suspend: on }); }
   record(on) { if (this.node) this.node.port.postMessage({ record: on }); }
 }
@@ -294,7 +297,7 @@ const page = {
 };
 
 function onKey(e, down) {
-  if (!running || e.target.closest('#panel')) return;
+  if (!running || (e.target instanceof Element && e.target.closest('#panel'))) return;
   const scancode = kScancodes[e.code];
   if (scancode === undefined) return;
   if (down && e.code === 'Enter' && e.altKey) {
@@ -395,8 +398,14 @@ window.workstation = {
   },
   settled: () => Module._webSettled() === 1,
   underruns: () => sound.underruns(),
+  dryRuns: () => sound.dryRuns(),
+  dryAt: () => sound.report.dryAt || [],
   soundRunning: () => !!sound.node,
-  record: (on) => sound.record(on),
+  // Records what the card plays from its first frame on (call before Start), or stops.
+  record: (on) => {
+    if (sound.node) sound.record(on);
+    else sound.recordFromStart = on;
+  },
   recordings: () => sound.recordings.map((r) => Array.from(r)),
   sync: () => syncWork(),
   files: () => workFiles(),

@@ -7,6 +7,8 @@
 const kDecayPerFrame = 0.98963;
 // A report every 4 render quanta (512 frames, 10.7 ms at 48 kHz).
 const kReportEvery = 4;
+// Below this a sample is silence (half of a 16-bit step).
+const kSilence = 1 / 65536;
 
 class MachineOutput extends AudioWorkletProcessor {
   constructor() {
@@ -16,6 +18,8 @@ class MachineOutput extends AudioWorkletProcessor {
     this.queued = 0;
     this.played = 0;
     this.underruns = 0;
+    this.dryRuns = 0;
+    this.dryAt = [];
     this.started = false;
     this.suspended = false;
     this.dry = false;
@@ -73,8 +77,15 @@ class MachineOutput extends AudioWorkletProcessor {
       this.dry = false;
     }
     if (i < out.length) {
-      // Counted once each time the queue runs dry while the machine means to play.
-      if (this.started && !this.suspended && !this.dry) this.underruns++;
+      // Counted once each time the queue runs dry while the machine means to play: an
+      // under-run when it cuts sound, a dry run when it only stretches a silence (the machine
+      // computed for long between sounds: nothing is heard).
+      if (this.started && !this.suspended && !this.dry) {
+        if (Math.abs(this.last) > kSilence) this.underruns++;
+        else this.dryRuns++;
+        this.dryAt.push(this.played);  // where, for the benchmark's notes (the last 16)
+        if (this.dryAt.length > 16) this.dryAt.shift();
+      }
       this.dry = true;
       for (; i < out.length; i++) {
         this.last *= kDecayPerFrame;
@@ -92,6 +103,8 @@ class MachineOutput extends AudioWorkletProcessor {
         played: this.played,
         queued: this.queued,
         underruns: this.underruns,
+        dryRuns: this.dryRuns,
+        dryAt: this.dryAt,
         time: currentTime + out.length / sampleRate,
       });
     }

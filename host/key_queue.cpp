@@ -5,10 +5,7 @@
 namespace host {
 
 void KeyQueue::push(KeyQueueEntry k) {
-  if (keys_.size() >= kMaxQueued) {
-    ++lost_;
-    return;
-  }
+  if (keys_.size() >= kMaxQueued) return;
   keys_.push_back(k);
 }
 
@@ -31,7 +28,6 @@ KeyQueue::Handed KeyQueue::handOver(pc::Pc& pc, bool paused, Typematic& typemati
       // the PC while a program has the keyboard masked.
       pc.keyboard.press(k.key);
       keys_.pop_front();
-      ++lost_;
       continue;
     }
     pc.keyboard.press(k.key);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 
 #include "host/sdl_keys.h"
@@ -33,11 +32,9 @@ class KeyQueue {
   enum class Handed { None, Key, Pause };
   Handed handOver(pc::Pc& pc, bool paused, Typematic& typematic);
   bool empty() const { return keys_.empty(); }
-  std::uint64_t lost() const { return lost_; }
 
  private:
   std::deque<KeyQueueEntry> keys_;
-  std::uint64_t lost_ = 0;
 };
 
 }  // namespace host

@@ -26,11 +26,13 @@ std::unique_ptr<AudioIn> AudioIn::open(std::string& message) {
     message = std::string("no sound input: ") + SDL_GetError() + "; the board's input reads silence";
     return nullptr;
   }
+  // From here the object holds the audio subsystem once and its destructor lets go of it once:
+  // SDL counts initialisations, and one quit too many takes the sound output down with it.
   std::unique_ptr<AudioIn> in(new AudioIn);
+  in->holdsAudio_ = true;
   const SDL_AudioDeviceID probe = in->openDevice();
   if (probe == 0) {
     message = std::string("no sound input device (") + SDL_GetError() + "); the board's input reads silence";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   SDL_CloseAudioDevice(probe);
@@ -50,7 +52,7 @@ void AudioIn::start() {
 
 AudioIn::~AudioIn() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (holdsAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioIn::callback(void* self, Uint8* stream, int len) {

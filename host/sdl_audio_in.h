@@ -40,6 +40,7 @@ class AudioIn : public pc::AudioSource {
   CaptureTimeline timeline_;
   SDL_AudioDeviceID device_ = 0;
   bool failed_ = false;
+  bool holdsAudio_ = false;  // this object's SDL_InitSubSystem(SDL_INIT_AUDIO), quit in the destructor
 };
 
 }  // namespace host

@@ -82,7 +82,6 @@ class WindowHost : public pc::Host {
   const std::string& shownTitle() const { return shownTitle_; }
 
   AudioOut& audioOut() { return *out_; }
-  std::uint64_t keysLost() const { return keys_.lost(); }
   // The longest the screen took to draw, for the benchmarks.
   std::int64_t longestPresentNs() const { return longestPresentNs_; }
   // The pacing margin in force now, in frames at 48 kHz.

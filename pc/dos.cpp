@@ -1,9 +1,13 @@
 #include "pc/dos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <system_error>
 
+#include "pc/beneath.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 
@@ -58,19 +62,36 @@ std::optional<std::vector<std::string>> components(std::string_view name) {
   if (parts.empty()) return std::nullopt;
   return parts;
 }
+// A probe that opens nothing for reading (a FIFO or a device is not touched).
+#ifdef O_PATH
+constexpr int kProbe = O_PATH;
+#else
+constexpr int kProbe = O_RDONLY | O_NONBLOCK;
+#endif
+
+bool isRegular(const Fd& fd) {
+  struct stat st {};
+  return fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joined(const std::string& folder, const std::string& entry) {
+  return folder.empty() ? entry : folder + "/" + entry;
+}
 }  // namespace
 
 struct Dos::OpenFile {
   std::FILE* f = nullptr;
-  fs::path path;       // the name the program opened or created
-  fs::path writePath;  // where the bytes go: path itself, or a temporary beside it
+  Fd folder;              // the folder the file is in, opened beneath the work folder
+  std::string leaf;       // the file's own name there
+  std::string writeLeaf;  // where the bytes go: leaf itself, or a temporary beside it
   bool replacing = false;
   bool created = false;
   bool failed = false;
   OpenMode mode = OpenMode::Read;
 };
 
-Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb) : pc_(pc), workDir_(std::move(workDir)) {
+Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb)
+    : pc_(pc), workDir_(std::move(workDir)), pendingExtended_(pc.keyboard) {
   files_.resize(kMaxFiles);
   const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
   blocks_.push_back(Block{kArenaStart, static_cast<std::uint16_t>(paras), false});
@@ -82,35 +103,45 @@ void Dos::install() {
   pc_.machine.setVector(0x21, pc_.installHandler("dos", [this](Regs& r) { int21(r); }));
 }
 
-std::optional<fs::path> Dos::resolve(std::string_view name, bool forCreate) const {
+Fd Dos::openWorkDir() const { return Fd(::open(workDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+
+// Each component is matched in its folder's listing, and each folder is listed only as opened
+// beneath the work folder, so a link that leads out ends the match.
+std::optional<std::string> Dos::match(int root, std::string_view name, bool forCreate) const {
   auto parts = components(name);
   if (!parts) return std::nullopt;
-  fs::path dir = workDir_;
+  std::string rel;
   for (std::size_t i = 0; i < parts->size(); ++i) {
     const std::string& want = (*parts)[i];
-    const bool last = i + 1 == parts->size();
-    std::optional<fs::path> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string entry = utf8ToCp866(it->path().filename().string());
-      if (sameName(entry, want)) {
-        found = it->path();
+    std::optional<std::string> found;
+    for (const std::string& entry : listBeneath(root, rel)) {
+      if (sameName(utf8ToCp866(entry), want)) {
+        found = entry;
         break;
       }
     }
     if (!found) {
-      if (last && forCreate) return dir / cp866ToUtf8(want);
+      if (i + 1 == parts->size() && forCreate) return joined(rel, cp866ToUtf8(want));
       return std::nullopt;
     }
-    dir = *found;
+    rel = joined(rel, *found);
   }
-  return dir;
+  return rel;
+}
+
+std::optional<fs::path> Dos::resolve(std::string_view name, bool forCreate) const {
+  const Fd root = openWorkDir();
+  if (!root) return std::nullopt;
+  auto rel = match(root.get(), name, forCreate);
+  if (!rel) return std::nullopt;
+  return workDir_ / *rel;
 }
 
 bool Dos::exists(std::string_view name) const {
-  auto p = resolve(name, false);
-  std::error_code ec;
-  return p && fs::is_regular_file(*p, ec);
+  const Fd root = openWorkDir();
+  if (!root) return false;
+  auto rel = match(root.get(), name, false);
+  return rel && isRegular(openBeneath(root.get(), *rel, kProbe));
 }
 
 DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
@@ -119,31 +150,56 @@ DosResult<std::uint16_t> Dos::open(std::string_view name, OpenMode mode) {
   if (mode > OpenMode::ReadWrite) return {0, DosError::InvalidAccess};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
-  auto p = resolve(name, false);
-  std::error_code ec;
-  if (!p || !fs::is_regular_file(*p, ec)) return {0, DosError::FileNotFound};
+  const Fd root = openWorkDir();
+  auto rel = root ? match(root.get(), name, false) : std::nullopt;
+  // A name that leads out of the work folder is not there for the program.
+  if (!rel || !isRegular(openBeneath(root.get(), *rel, kProbe))) return {0, DosError::FileNotFound};
   if (readOnly_ && mode != OpenMode::Read) return {0, DosError::AccessDenied};
-  const char* how = mode == OpenMode::Read ? "rb" : "r+b";
-  std::FILE* f = std::fopen(p->c_str(), how);
+  Fd fd = openBeneath(root.get(), *rel, mode == OpenMode::Read ? O_RDONLY : O_RDWR);
+  if (!fd) return {0, DosError::AccessDenied};
+  if (!isRegular(fd)) return {0, DosError::FileNotFound};  // swapped since the probe
+  std::FILE* f = ::fdopen(fd.get(), mode == OpenMode::Read ? "rb" : "r+b");
   if (!f) return {0, DosError::AccessDenied};
-  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, *p, false, false, false, mode});
+  fd.release();
+  const auto cut = rel->rfind('/');
+  const std::string leaf = cut == std::string::npos ? *rel : rel->substr(cut + 1);
+  *slot = std::make_unique<OpenFile>(OpenFile{f, Fd(), leaf, leaf, false, false, false, mode});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
 DosResult<std::uint16_t> Dos::create(std::string_view name) {
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end()) return {0, DosError::TooManyOpenFiles};
-  auto p = resolve(name, true);
-  if (!p) return {0, DosError::PathNotFound};
+  const Fd root = openWorkDir();
+  auto rel = root ? match(root.get(), name, true) : std::nullopt;
+  if (!rel) return {0, DosError::PathNotFound};
   if (readOnly_) return {0, DosError::AccessDenied};
-  std::error_code ec;
-  const bool replacing = fs::exists(*p, ec);
-  if (replacing && !fs::is_regular_file(*p, ec)) return {0, DosError::AccessDenied};
-  fs::path target = *p;
-  if (replacing) target += ".~new";
-  std::FILE* f = std::fopen(target.c_str(), "w+b");
-  if (!f) return {0, DosError::AccessDenied};
-  *slot = std::make_unique<OpenFile>(OpenFile{f, *p, target, replacing, true, false, OpenMode::ReadWrite});
+  const auto cut = rel->rfind('/');
+  const std::string leaf = cut == std::string::npos ? *rel : rel->substr(cut + 1);
+  Fd folder = openBeneath(root.get(), cut == std::string::npos ? std::string() : rel->substr(0, cut),
+                          O_RDONLY | O_DIRECTORY);
+  if (!folder) return {0, DosError::PathNotFound};
+  struct stat st {};
+  const bool replacing = ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing && S_ISLNK(st.st_mode)) {
+    // A link is replaced by the new file only when it leads to a file inside the folder; one that
+    // leads out (or nowhere) is not a name the program can write.
+    if (!isRegular(openBeneath(root.get(), *rel, kProbe))) return {0, DosError::PathNotFound};
+  } else if (replacing && !S_ISREG(st.st_mode)) {
+    return {0, DosError::AccessDenied};
+  }
+  const std::string writeLeaf = replacing ? leaf + ".~new" : leaf;
+  if (replacing) ::unlinkat(folder.get(), writeLeaf.c_str(), 0);  // a temporary left by a crash
+  Fd fd(::openat(folder.get(), writeLeaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) return {0, DosError::AccessDenied};
+  std::FILE* f = ::fdopen(fd.get(), "w+b");
+  if (!f) {
+    ::unlinkat(folder.get(), writeLeaf.c_str(), 0);
+    return {0, DosError::AccessDenied};
+  }
+  fd.release();
+  *slot = std::make_unique<OpenFile>(
+      OpenFile{f, std::move(folder), leaf, writeLeaf, replacing, true, false, OpenMode::ReadWrite});
   return {static_cast<std::uint16_t>(kFirstHandle + (slot - files_.begin())), DosError::None};
 }
 
@@ -227,15 +283,14 @@ DosError Dos::close(std::uint16_t handle) {
   const bool flushed = std::fflush(of->f) == 0;
   const bool closedOk = std::fclose(of->f) == 0;
   const bool abandon = of->created && (of->failed || !flushed || !closedOk || pc_.ending());
-  std::error_code ec;
   DosError result = DosError::None;
+  const int folder = of->folder.get();
   if (abandon) {
-    fs::remove(of->writePath, ec);  // the old file, if any, is untouched
+    ::unlinkat(folder, of->writeLeaf.c_str(), 0);  // the old file, if any, is untouched
     result = pc_.ending() ? DosError::None : DosError::WriteFault;
   } else if (of->replacing) {
-    fs::rename(of->writePath, of->path, ec);
-    if (ec) {
-      fs::remove(of->writePath, ec);
+    if (::renameat(folder, of->writeLeaf.c_str(), folder, of->leaf.c_str()) != 0) {
+      ::unlinkat(folder, of->writeLeaf.c_str(), 0);
       result = DosError::WriteFault;
     }
   } else if (of->failed) {
@@ -352,14 +407,10 @@ void Dos::exit(int code) {
 }
 
 std::optional<std::uint8_t> Dos::directConsoleInput() {
-  if (pendingExtended_) {
-    const std::uint8_t scan = *pendingExtended_;
-    pendingExtended_.reset();
-    return scan;
-  }
+  if (const auto scan = pendingExtended_.take()) return scan;
   if (!pc_.keyAvailable()) return std::nullopt;
   const Key k = *pc_.keyboard.popBuffer();
-  if (k.ch == 0) pendingExtended_ = k.scan;  // an extended key reads as 0, then its scan code
+  if (k.ch == 0) pendingExtended_.hold(k.scan);  // an extended key reads as 0, then its scan code
   return k.ch;
 }
 

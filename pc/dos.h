@@ -3,7 +3,9 @@
 // directly through these methods (the same code).
 //
 // The work folder is the whole drive: names are matched case-insensitively component by
-// component, "\" and "/" both separate, and no name reaches above the folder.
+// component, "\" and "/" both separate, and no name reaches above the folder: ".." stops at
+// it, and a symbolic link is followed only while it stays inside (one that leads out is a name
+// that is not there).
 // A file that is created over an existing one is written under a temporary name and put in
 // place when it is closed, so a replaced file is complete or keeps its old contents: a write
 // that failed (disk full) or a run ended from outside abandons the new contents.
@@ -18,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/beneath.h"
+#include "pc/keyboard.h"
 #include "pc/types.h"
 
 namespace pc {
@@ -71,7 +75,8 @@ class Dos {
   // Closing a file whose write failed abandons it and reports WriteFault.
   DosError close(std::uint16_t handle);
   bool exists(std::string_view name) const;
-  // The host path a DOS name resolves to (an existing entry matched case-insensitively).
+  // The host path a DOS name resolves to (an existing entry matched case-insensitively). Files
+  // are only ever opened beneath the work folder: a link that leads out is not found.
   std::optional<std::filesystem::path> resolve(std::string_view name, bool forCreate) const;
   // Test hook: makes every later write fail after `bytes` more bytes, as a full disk does.
   void limitDiskSpace(std::optional<std::uint64_t> bytes) { diskLeft_ = bytes; }
@@ -114,6 +119,9 @@ class Dos {
     bool used;
   };
   OpenFile* file(std::uint16_t handle);
+  Fd openWorkDir() const;
+  // The name's path below the work folder (`root`), in the names the folder holds.
+  std::optional<std::string> match(int root, std::string_view name, bool forCreate) const;
   void int21(Regs& r);
 
   Pc& pc_;
@@ -123,7 +131,7 @@ class Dos {
   bool readOnly_ = false;
   std::vector<Block> blocks_;
   std::vector<std::string> args_;
-  std::optional<std::uint8_t> pendingExtended_;
+  HeldKeyByte pendingExtended_;
 };
 
 }  // namespace pc

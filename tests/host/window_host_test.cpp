@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -250,6 +253,80 @@ TEST_F(WindowHostTest, SameSoundAsAHeadlessRunOfTheSameScript) {
   EXPECT_GT(peak, 0.1f) << "the board played nothing";
   EXPECT_EQ(headless.size(), windowed.size());
   EXPECT_TRUE(headless == windowed);
+}
+
+// A run that hangs fails the test within `limit` instead of holding the suite until ctest's.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit)
+      : thread_([this, limit] {
+          std::unique_lock<std::mutex> l(lock_);
+          if (!wake_.wait_for(l, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "the run hung\n");
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Sound drivers without a microphone: disk has no capture at all, dummy captures silence. The
+// output keeps playing either way (the card takes the frames, the burst reaches the device), and
+// a missing input is one line on standard error.
+TEST_F(WindowHostTest, NoSoundInputLeavesTheOutputPlaying) {
+  struct Case {
+    const char* driver;
+    int inputLines;
+  };
+  for (const Case c : {Case{"disk", 1}, Case{"dummy", 0}}) {
+    SCOPED_TRACE(c.driver);
+    const fs::path raw = dir / (std::string(c.driver) + ".raw");
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILEIN", (dir / "no-such-input.raw").c_str(), 1);
+    Watchdog watchdog(std::chrono::seconds(30));
+    auto pc = machine(0.6);
+    ::testing::internal::CaptureStderr();
+    auto h = window(*pc, "a wait:200 b wait:10000");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(h);
+    int lines = 0;
+    for (std::size_t at = said.find("sound input"); at != std::string::npos; at = said.find("sound input", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, c.inputLines) << said;
+    auto& w = dynamic_cast<host::WindowHost&>(*h);
+    ASSERT_FALSE(w.audioOut().silent());
+    try {
+      host::runOnMachine(*pc, support::drumMain, {});
+    } catch (const pc::RunEnded& e) {
+      EXPECT_EQ(e.code, 124);
+    }
+    // The card went on taking frames to the end of the run: 0.6 s less what is still queued.
+    EXPECT_GT(w.audioOut().queue().framesPlayed(), 48'000u * 4 / 10);
+    pc->setHost(nullptr);
+    h.reset();
+    if (std::string(c.driver) == "disk") {
+      std::ifstream in(raw, std::ios::binary);
+      std::vector<float> played(48'000);
+      in.read(reinterpret_cast<char*>(played.data()), static_cast<std::streamsize>(played.size() * sizeof(float)));
+      float peak = 0;
+      for (float v : played) peak = std::max(peak, std::fabs(v));
+      EXPECT_GT(peak, 0.1f) << "the burst did not reach the device";
+    }
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(WindowHostTest, NoDisplaySaysSoAndPointsAtHeadless) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/beneath.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 
@@ -26,8 +27,9 @@ class DosFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   void put(const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
+  std::string get(const std::string& name) { return fileText(dir / name); }
+  static std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   fs::path dir;
@@ -166,6 +168,65 @@ TEST_F(DosFiles, NamesStayInsideTheWorkFolder) {
   EXPECT_FALSE(pc.dos.resolve("..\\etc\\passwd", false));
   EXPECT_FALSE(pc.dos.create("").ok());
   EXPECT_EQ(pc.dos.create(std::string("a\0b", 3)).error, pc::DosError::PathNotFound);
+}
+
+// Links inside the work folder are followed; a link that leads out (through "..", or to an
+// absolute path) is a name that is not there, for every file function. Both ways of resolving
+// beneath the folder: the kernel's and the component walk used where the kernel lacks it.
+TEST_F(DosFiles, LinksThatLeadOutOfTheFolderAreNotThere) {
+  const fs::path outside = dir.string() + "_outside";
+  fs::create_directories(outside / "deep");
+  std::ofstream(outside / "outside.txt") << "secret";
+  std::ofstream(outside / "deep" / "d.txt") << "deep";
+  fs::create_directories(dir / "sub");
+  put("sub/in.txt", "inside");
+  fs::create_directory_symlink("..", dir / "up");
+  fs::create_directory_symlink("sub", dir / "alias");
+  fs::create_directory_symlink("../" + outside.filename().string() + "/deep", dir / "away");
+  fs::create_directory_symlink(outside, dir / "absolute");
+  fs::create_symlink("../" + outside.filename().string() + "/outside.txt", dir / "lnk.not");
+  fs::create_symlink("sub/in.txt", dir / "in.lnk");
+  fs::create_symlink("sub/../../" + outside.filename().string() + "/outside.txt", dir / "climb.lnk");
+  for (const bool walk : {false, true}) {
+    SCOPED_TRACE(walk ? "component walk" : "kernel");
+    pc::forceBeneathWalk(walk);
+    pc::Pc pc(cfg);
+    const std::vector<std::uint8_t> data = {'n', 'e', 'w'};
+    for (const char* out : {"lnk.not", "climb.lnk", "up\\outside.txt", "away\\d.txt", "absolute\\outside.txt"}) {
+      SCOPED_TRACE(out);
+      EXPECT_FALSE(pc.dos.exists(out));
+      EXPECT_EQ(pc.dos.open(out, pc::OpenMode::Read).error, pc::DosError::FileNotFound);
+      EXPECT_EQ(pc.dos.open(out, pc::OpenMode::ReadWrite).error, pc::DosError::FileNotFound);
+      EXPECT_EQ(pc.dos.create(out).error, pc::DosError::PathNotFound);
+    }
+    EXPECT_EQ(pc.dos.create("up\\EVIL5").error, pc::DosError::PathNotFound);
+    EXPECT_EQ(pc.dos.create("away\\new.txt").error, pc::DosError::PathNotFound);
+    // Inside: read through a file link and a folder link, create and replace through a folder link.
+    for (const char* in : {"IN.LNK", "alias\\IN.TXT"}) {
+      SCOPED_TRACE(in);
+      auto h = pc.dos.open(in, pc::OpenMode::Read);
+      ASSERT_TRUE(h.ok());
+      EXPECT_EQ(pc.dos.size(h.value).value, 6u);
+      EXPECT_EQ(pc.dos.seek(h.value, 2, pc::SeekFrom::Start).value, 2u);
+      pc.dos.close(h.value);
+    }
+    for (const char* name : {"alias\\made.txt", "alias\\in.txt"}) {
+      auto h = pc.dos.create(name);
+      ASSERT_TRUE(h.ok()) << name;
+      pc.dos.write(h.value, data);
+      EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+    }
+    EXPECT_EQ(get("sub/made.txt"), "new");
+    EXPECT_EQ(get("sub/in.txt"), "new");
+    put("sub/in.txt", "inside");
+    fs::remove(dir / "sub/made.txt");
+  }
+  pc::forceBeneathWalk(false);
+  EXPECT_EQ(fileText(outside / "outside.txt"), "secret");
+  EXPECT_EQ(fileText(outside / "deep" / "d.txt"), "deep");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator{}), 2);
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "EVIL5"));
+  fs::remove_all(outside);
 }
 
 // The file functions as a program calls them through int 21h, in order on one machine: carry

@@ -146,38 +146,19 @@ void WebHost::keepPace() {
       if (emscripten_get_now() - lastTurnMs_ > kMaxBusyMs) sleep(0);
       return;
     }
-    if (mayWaitIdle()) {
-      waitIdle();
-      return;
-    }
+    // A program waiting for a key sleeps here too, the card kept fed with the silence the
+    // machine makes: a longer sleep could pass a sound the machine's clock has due (a drum
+    // figure stepped by the timer while the program waits in its key read), and costs next to
+    // nothing less (bench/README.md).
     webSoundSuspend(0);
     sleep(std::min(excess * 1000.0 / pc::kHostRateHz, 8.0));
   }
 }
 
-bool WebHost::mayWaitIdle() const {
-  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
-  const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
-  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
-         sound_.silentFrames() >= kIdleAfterSilentFrames;
-}
-
-void WebHost::waitIdle() {
-  // The program waits for a key and nothing sounds: sleep until a key, the next blink or
-  // 200 ms. The worklet plays out what is queued and then nothing, which is no under-run; the
-  // card's clock stands still meanwhile, so the time slept is not made up afterwards.
-  webSoundSuspend(1);
-  std::int64_t waitMs = kIdleWaitMs;
-  if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
-    waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
-  sleep(static_cast<double>(waitMs));
-}
-
 bool WebHost::settled() const {
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
          !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && script_.spent(pc_.now()) &&
-         sound_.silentFrames() >= kIdleAfterSilentFrames;
+         sound_.silentFrames() >= kSettledAfterSilentFrames;
 }
 
 bool WebHost::handOverKey() {

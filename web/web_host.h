@@ -49,10 +49,8 @@ class WebHost : public pc::Host {
   static constexpr std::int64_t kBoardLagFrames = 480;
   // The page gets its turn at least this often, even while the machine is behind.
   static constexpr std::int64_t kMaxBusyMs = 30;
-  // A program blocked on a key after 100 ms of silence sleeps until a key, the screen's next
-  // blink, or 200 ms.
-  static constexpr std::int64_t kIdleAfterSilentFrames = 4'800;
-  static constexpr std::int64_t kIdleWaitMs = 200;
+  // The machine has settled (for the test hook) after 100 ms of silence.
+  static constexpr std::int64_t kSettledAfterSilentFrames = 4'800;
   // Captured sound comes from the page in bursts of up to a few tens of milliseconds.
   static constexpr std::int64_t kCaptureMarginFrames = 4'800;
 
@@ -108,8 +106,6 @@ class WebHost : public pc::Host {
 
   void keepPace();
   std::int64_t targetFrames();
-  bool mayWaitIdle() const;
-  void waitIdle();
   // Gives the page its turn for up to `ms` (less when a key comes).
   void sleep(double ms);
   bool handOverKey();

@@ -125,11 +125,11 @@ async function pageSoundOnce(query, seconds) {
   await page.click('#start-button');
   await page.waitForFunction(() => window.workstation.running());
   await page.waitForTimeout(seconds * 1000);
+  const underruns = await page.evaluate(() => window.workstation.underruns());
   await page.evaluate(() => window.workstation.record(false));
   await page.waitForFunction(() => window.workstation.recordings().length > 0);
   await page.waitForTimeout(200);
   const parts = await page.evaluate(() => window.workstation.recordings());
-  const underruns = await page.evaluate(() => window.workstation.underruns());
   const dryAt = await page.evaluate(() => window.workstation.dryAt().map((f) => f / 48000));
   await context.close();
   return { sound: Float32Array.from(parts.flat()), underruns, dryAt };
@@ -142,8 +142,10 @@ async function pageSound(query, seconds) {
   let take;
   for (let attempt = 1; attempt <= 3; attempt++) {
     take = await pageSoundOnce(query, seconds);
+    // Only the take itself counts (handing the recording over holds the page's thread).
     const start = firstSound(take.sound) / 48000;
-    take.clean = take.underruns === 0 && take.dryAt.every((t) => t < start);
+    const end = take.sound.length / 48000;
+    take.clean = take.underruns === 0 && take.dryAt.every((t) => t < start || t > end);
     if (take.clean) return take;
     console.log(`# the card ran dry at ${take.dryAt.map((t) => t.toFixed(3))} s (the sound began at ${start.toFixed(3)} s): taken again`);
   }
@@ -156,18 +158,23 @@ function firstSound(x) {
 }
 
 describe('the page sounds as the headless run of the same script', () => {
-  test('drumkit figure 1: the hits on their steps', async () => {
+  test('drumkit figure 1: the hits on their steps, the very samples of the headless run', async () => {
     const keys = '1 F9 wait:1000 F10 wait:1500';
-    const expected = onsets(headless('drumkit', keys, { audio: true }).sound);
+    const wav = headless('drumkit', keys, { audio: true }).sound;
     const { sound, clean, dryAt } = await pageSound('program=drumkit&keys=' + encodeURIComponent(keys), 8);
-    const heard = onsets(sound);
     assert.ok(clean, `the card ran dry at ${dryAt} s in every take`);
-    assert.equal(heard.length, expected.length, `hits at ${heard} against ${expected}`);
+    // Both from 10 ms before their first sound, so that the onsets' 1 ms windows fall alike.
+    const a = firstSound(wav) - 480, b = firstSound(sound) - 480;
+    assert.ok(a >= 0 && b >= 0, 'the figure was heard');
+    const expected = onsets(wav.subarray(a)), heard = onsets(sound.subarray(b));
     assert.ok(expected.length >= 10);
-    // Each hit as far from the first as headless, within a millisecond (the onsets' resolution).
-    for (let i = 1; i < heard.length; i++)
-      assert.ok(Math.abs(heard[i] - heard[0] - (expected[i] - expected[0])) <= 0.0011,
-                `hit ${i} at ${heard[i]} s against ${expected[i]} s (ran dry at ${dryAt} s)`);
+    assert.equal(heard.length, expected.length, `hits at ${heard} against ${expected}`);
+    for (let i = 0; i < heard.length; i++)
+      assert.ok(Math.abs(heard[i] - expected[i]) <= 0.0011, `hit ${i} at ${heard[i]} s against ${expected[i]} s`);
+    // The same samples (the WAV's are rounded to 16 bits) over the whole figure.
+    let worst = 0;
+    for (let i = 0; a + i < wav.length && b + i < sound.length; i++) worst = Math.max(worst, Math.abs(wav[a + i] - sound[b + i]));
+    assert.ok(worst <= 1 / 32768, `samples differ by up to ${worst}`);
   });
 
   test('a wavelab scale: the same notes at the same times', async () => {

@@ -196,10 +196,17 @@ function workFiles() {
   return FS.readdir('/work').filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat('/work/' + n).mode)).sort();
 }
 
+let listed = '';
+
+// The list under the screen, drawn again when a file came, went or changed its size.
 function listFiles() {
+  const names = workFiles();
+  const shown = names.map((n) => n + ':' + FS.stat('/work/' + n).size).join('/');
+  if (shown === listed) return;
+  listed = shown;
   const list = el('files');
   list.textContent = '';
-  for (const name of workFiles()) {
+  for (const name of names) {
     const li = document.createElement('li');
     const a = document.createElement('a');
     a.textContent = name;
@@ -350,7 +357,7 @@ async function start() {
   if (message) setStatus(message);
   running = true;
   el('screen').focus();
-  setInterval(() => { if (running) syncWork(); }, kSyncEveryMs);
+  setInterval(() => { if (running) syncWork().then(listFiles); }, kSyncEveryMs);
   Module.callMain(programArguments());
 }
 
@@ -426,7 +433,10 @@ window.addEventListener('DOMContentLoaded', () => {
     el('screen').focus();
   });
   el('upload').addEventListener('change', (e) => upload(e.target.files).then(() => { e.target.value = ''; }));
-  el('refresh').addEventListener('click', () => listFiles());
+  el('refresh').addEventListener('click', () => {
+    listed = '';
+    listFiles();
+  });
   el('fullscreen').addEventListener('click', () => toggleFullscreen());
   const script = document.createElement('script');
   script.src = 'workstation.js';

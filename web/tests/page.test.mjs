@@ -199,3 +199,24 @@ describe('the page sounds as the headless run of the same script', () => {
     assert.ok(notes >= 30, `${notes} windows had a pitch`);
   });
 });
+
+test('dictaphone records from the microphone, asked for only then, and plays it back', async () => {
+  // Chromium's stand-in microphone sends a short beep every second.
+  const context = await browser.newContext();
+  const page = await openPage(context, server.url, 'program=dictaphone');
+  await settle(page);
+  assert.match(await page.textContent('#microphone'), /asked for when a program records/);
+  await page.evaluate(() => window.workstation.record(true));
+  await page.keyboard.press('F1');  // 6.7 s from the board's input
+  await page.waitForFunction(() => /Microphone: on/.test(document.getElementById('microphone').textContent));
+  await settle(page, 30000);
+  await page.keyboard.press('F2');  // and back
+  await page.waitForTimeout(500);
+  await settle(page, 30000);
+  await page.evaluate(() => window.workstation.record(false));
+  await page.waitForFunction(() => window.workstation.recordings().length > 0);
+  const played = Float32Array.from((await page.evaluate(() => window.workstation.recordings())).flat());
+  // The beeps came back: several bursts of sound in what the card played.
+  assert.ok(onsets(played).length >= 3, `${onsets(played).length} bursts`);
+  await context.close();
+});

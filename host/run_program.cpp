@@ -1,6 +1,7 @@
 // runProgram: an executable's whole run with the window or headless, and its sound files.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -32,8 +33,11 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   }
   std::string scriptText = o.keys;
   if (!o.scriptFile.empty()) {
-    std::ifstream in(o.scriptFile);
-    if (!in) {
+    // A folder opens as a stream that reads nothing: refused like a missing file.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(o.scriptFile, ec)) in.open(o.scriptFile);
+    if (!in.is_open() || !in) {
       std::fprintf(stderr, "%s: cannot read the key script %s\n", program.c_str(), o.scriptFile.c_str());
       return 2;
     }

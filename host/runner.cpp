@@ -25,6 +25,7 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
   std::array<std::uint8_t, 1024> vectors;
   std::copy_n(pc.mem.data(), vectors.size(), vectors.begin());
   const std::uint8_t mask = pc.pic.mask();
+  const pc::Board::SlotLatches slots = pc.board.slotLatches();
   const std::vector<std::uint16_t> blocks = pc.dos.blocksInUse();
   const std::vector<std::string> callerArgs = pc.dos.commandLine();
   auto restore = [&] {
@@ -33,6 +34,7 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
     std::copy(vectors.begin(), vectors.end(), pc.mem.data());
     pc.out(0x21, mask);
     pc.sti();
+    pc.board.putBackSlotLatches(slots);
     pc.dos.releaseAllBut(blocks);
     pc.dos.setCommandLine(callerArgs);
     if (!name.empty() && pc.host()) pc.host()->programEnded();

@@ -106,7 +106,8 @@ test('a file saved in a program is there after a reload, and goes out and in', a
   const piece = path.join(dir, 'tune.not');
   fs.writeFileSync(piece, Buffer.from([1, 2, 3, 4, 5]));
   await page.setInputFiles('#upload', piece);
-  await page.waitForFunction(() => window.workstation.files().includes('tune.not'));
+  // The page says so once the file is in the browser's storage.
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('tune.not'));
   await page.reload();
   await page.evaluate(() => window.workstation.ready);
   assert.ok((await page.evaluate(() => window.workstation.files())).includes('tune.not'));

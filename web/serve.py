@@ -5,6 +5,7 @@ usage: serve.py FOLDER [PORT]   (PORT absent: 8080, or the next free one up to 8
 """
 import functools
 import http.server
+import signal
 import sys
 
 
@@ -22,7 +23,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass  # quiet: the address is what the user needs
 
 
+def stop(signum, frame):
+    raise KeyboardInterrupt
+
+
 def main():
+    # Ctrl+C stops the server however it was started (a background job starts with it ignored).
+    signal.signal(signal.SIGINT, stop)
+    signal.signal(signal.SIGTERM, stop)
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else None
     handler = functools.partial(Handler, directory=folder)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "pc/types.h"
 
 namespace host {

@@ -1,5 +1,6 @@
 #include "host/key_queue.h"
 
+#include "pc/devices/keyboard_controller.h"
 #include "pc/pc.h"
 
 namespace host {

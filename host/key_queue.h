@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "host/sdl_keys.h"
-#include "pc/keyboard.h"
+#include "pc/devices/keys.h"
 
 namespace pc {
 class Pc;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/capture_timeline.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace host {
 

@@ -203,7 +203,7 @@ bool WindowHost::mayWaitIdle() {
   const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
   const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
+         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          out_->silentFrames() >= kIdleAfterSilentFrames;
 }
 

@@ -157,7 +157,7 @@ void WebHost::keepPace() {
 
 bool WebHost::settled() const {
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && script_.spent(pc_.now()) &&
+         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && script_.spent(pc_.now()) &&
          sound_.silentFrames() >= kSettledAfterSilentFrames;
 }
 

@@ -20,7 +20,7 @@
 #include "host/key_queue.h"
 #include "host/key_script.h"
 #include "host/sdl_keys.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "pc/pc.h"
 
 namespace web {

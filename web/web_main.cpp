@@ -11,7 +11,7 @@
 #include "host/options.h"
 #include "host/runner.h"
 #include "launcher/launcher.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include "web/browser.h"
 #include "web/residents.h"
 #include "web/web_host.h"

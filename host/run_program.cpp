@@ -1,14 +1,17 @@
 // runProgram: an executable's whole run with the window or headless, and its sound files.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "common/places/places.h"
 #include "host/headless.h"
 #include "host/key_script.h"
+#include "host/keys_help.h"
 #include "host/runner.h"
 #include "host/screenshot.h"
 #include "host/wav.h"
@@ -16,8 +19,37 @@
 
 namespace host {
 
+namespace {
+
+// Started from its desktop entry, a program works in the user's work folder, made and seeded
+// with the default data on first use (never overwriting), and says where on standard error:
+// there is no shell whose current folder would mean anything. Relative names of the other
+// options (--script, --audio-in) are then taken in that folder too.
+bool enterDesktopWorkFolder(const std::string& program) {
+  const std::filesystem::path work = places::desktopWorkFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (work.empty()) {
+    std::fprintf(stderr, "%s: --desktop: neither XDG_DATA_HOME nor HOME names a folder to work in\n", program.c_str());
+    return false;
+  }
+  std::string error;
+  if (!places::seedWorkFolder(places::defaultDataFolder(), work, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::current_path(work, ec);
+  if (ec) {
+    std::fprintf(stderr, "%s: cannot work in %s: %s\n", program.c_str(), work.c_str(), ec.message().c_str());
+    return false;
+  }
+  std::fprintf(stderr, "%s: working in %s\n", program.c_str(), work.c_str());
+  return true;
+}
+
+}  // namespace
+
 int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
-               std::span<const pc::Resident> residents) {
+               std::span<const pc::Resident> residents, std::string_view keysTable) {
   const std::string program(name);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedOptions parsed = parseOptions(args);
@@ -29,8 +61,10 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   if (o.help) {
     const bool driverBuilt = std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
     std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
+    std::fputs(keysHelp(program, keysTable).c_str(), stdout);
     return 0;
   }
+  if (o.desktop && !enterDesktopWorkFolder(program)) return 1;
   std::string scriptText = o.keys;
   if (!o.scriptFile.empty()) {
     // A folder opens as a stream that reads nothing: refused like a missing file.

@@ -280,6 +280,9 @@ void WindowHost::handleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       closed_ = true;
       break;
+    case SDL_SYSWMEVENT:
+      if (isX11WindowDestroyed(e)) closed_ = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -86,7 +86,7 @@ basisgen::BasisImage cutVoiceBasis(const std::filesystem::path& folder, const st
     report.scale = chosen->factor;
   } else {
     // Some vowel has no token: the others are still the speaker's, at the factor they allow.
-    choices = basisgen::choosePeriods(names.plans, utterances, cutter, 1.0);
+    choices = basisgen::choosePeriods(names.plans, utterances, cutter, 1.0, basisgen::vowelTargets());
     report.scale = basisgen::scaleFor(choices, cutter).first;
   }
 

@@ -22,16 +22,16 @@ namespace basisgen {
 // token: a corpus whose recordings cannot be read makes no basis, and the caller falls back to
 // the synthetic one rather than write a mute one.
 std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
-                                           PeriodCutter& cutter) {
+                                           PeriodCutter& cutter, const VowelTargets* aim) {
   ScaledChoice s;
-  s.choices = choosePeriods(plans, corpus, cutter, 1.0, vowelTargets());
+  s.choices = choosePeriods(plans, corpus, cutter, 1.0, aim ? *aim : vowelTargets());
   for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы"})
     if (std::none_of(s.choices.begin(), s.choices.end(), [&](const Choice& c) {
           return c.token.name == pc::utf8ToCp866(vowel) && !c.token.utterance.empty();
         }))
       return std::nullopt;
   // The vowels aim at their joins: the formants of the transitions chosen into and out of them.
-  const VowelTargets targets = joinTargets(s.choices, plans);
+  const VowelTargets targets = aim ? *aim : joinTargets(s.choices, plans);
   std::tie(s.factor, s.heldPeak) = scaleFor(s.choices, cutter);
   for (int round = 0; round < 4; ++round) {  // until the choice keeps the factor it was made with
     s.choices = choosePeriods(plans, corpus, cutter, s.factor, targets);

@@ -87,7 +87,8 @@ struct ScaledChoice {
 // steps are coarser), and the factor settled on that choice. Nothing when some vowel has no
 // token: a corpus whose recordings cannot be read makes no basis, and the caller falls back to
 // the synthetic one rather than write a mute one.
+// The vowels aim at `aim` when given (another voice's own vowels), else at their joins.
 std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
-                                           PeriodCutter& cutter);  // in corpus_basis.cpp
+                                           PeriodCutter& cutter, const VowelTargets* aim = nullptr);  // in corpus_basis.cpp
 
 }  // namespace basisgen

@@ -36,6 +36,12 @@ constexpr std::int64_t kPlayingForNs = 5 * pc::kNsPerSecond;
 
 bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
 
+// Whole milliseconds of virtual time left in the delay the program waits in (0: none).
+std::int64_t delayLeftMs(const pc::Pc& pc) {
+  const pc::Nanos until = pc.waitingUntil();
+  return until > pc.now() ? (until - pc.now()) / pc::kNsPerMs : 0;
+}
+
 }  // namespace
 
 WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
@@ -81,13 +87,27 @@ void WindowHost::guardRealtime() {
   raiseThreadPriority(3);
   std::unique_lock<std::mutex> l(guardLock_);
   while (!guardStop_) {
+    if (guardIdle_) {
+      guardWake_.wait(l, [this] { return guardStop_ || !guardIdle_; });
+      continue;
+    }
     guardWake_.wait_for(l, std::chrono::milliseconds(kRealtimeGuardMs / 2));
-    if (guardStop_) break;
+    if (guardStop_ || guardIdle_) continue;
     if (!demoted_.load() && steadyNowNs() - lastYieldNs_.load() > kRealtimeGuardMs * pc::kNsPerMs) {
       sched_param ordinary{};
       if (pthread_setschedparam(programThread_, SCHED_OTHER, &ordinary) == 0) demoted_.store(true);
     }
   }
+}
+
+void WindowHost::guardIdle(bool on) {
+  if (!guard_.joinable()) return;
+  if (!on) lastYieldNs_.store(steadyNowNs());  // the wait was a yield: 50 ms count from its end
+  {
+    std::lock_guard<std::mutex> l(guardLock_);
+    guardIdle_ = on;
+  }
+  if (!on) guardWake_.notify_one();
 }
 
 void WindowHost::yielded() {
@@ -205,15 +225,18 @@ bool WindowHost::mayWaitIdle() {
   // will make sound as time goes on.
   const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
   const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
-  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
+  // A program in a delay loop (a spinner between key polls, a title that stays up) waits as a
+  // program blocked on a key does, up to the delay's end.
+  const bool waiting = pc_.blockedOnKey() || delayLeftMs(pc_) > 0;
+  return waiting && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
          !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          out_->silentFrames() >= kIdleAfterSilentFrames;
 }
 
 void WindowHost::waitIdle() {
-  // The program waits for a key and nothing sounds: instead of waking every millisecond or
-  // two, wait on the display connection until an event comes, the screen's next blink is due
-  // or, at the latest, 200 ms have passed. The card plays out what is queued and then nothing;
+  // The program waits for a key (or in a delay) and nothing sounds: instead of waking every
+  // millisecond or two, wait on the display connection until an event comes, the screen's next
+  // blink or the delay's end is due or, at the latest, 200 ms have passed. The card plays out what is queued and then nothing;
   // that is no under-run. The time slept is not made up by queueing silence for it (that
   // would only delay the next sound): the silence the machine makes for it is skipped.
   const std::int64_t queued = std::max<std::int64_t>(0, out_->aheadFrames());
@@ -222,16 +245,20 @@ void WindowHost::waitIdle() {
   std::int64_t waitMs = kIdleWaitMs;
   if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
     waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  // A delay's end is not overslept (rounded down; the last fraction is paced as usual).
+  if (!pc_.blockedOnKey()) waitMs = std::clamp<std::int64_t>(delayLeftMs(pc_), 1, waitMs);
   const std::int64_t start = steadyNowNs();
   // Once the card has played what is queued, its thread need not wake for every buffer of
   // nothing: it is held until the program wakes (after the queued frames, so they still play).
   const std::int64_t queuedMs = queued * 1000 / pc::kHostRateHz;
+  guardIdle(true);
   const bool eventCame = waitForEvents(static_cast<int>(std::min(waitMs, queuedMs + 1)));
   if (!eventCame && waitMs > queuedMs + 1) {
     out_->holdCard(true);
     waitForEvents(static_cast<int>(waitMs - queuedMs - 1));
     out_->holdCard(false);
   }
+  guardIdle(false);
   pumpEvents();
   const std::int64_t slept = framesFor(steadyNowNs() - start);
   if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));

@@ -128,6 +128,8 @@ class WindowHost : public pc::Host {
   bool waitForEvents(int timeoutMs);
   static int wakeOnEvent(void* self, SDL_Event* event);
   void guardRealtime();
+  // The program's thread sleeps in an idle wait (on) or has woken from it (off).
+  void guardIdle(bool on);
   void yielded();
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
@@ -194,6 +196,7 @@ class WindowHost : public pc::Host {
   std::mutex guardLock_;
   std::condition_variable guardWake_;
   bool guardStop_ = false;
+  bool guardIdle_ = false;  // the program sleeps in an idle wait: nothing to guard, the guard sleeps too
   int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
   std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;

@@ -119,6 +119,9 @@ class Pc {
   void idleFor(Nanos maxNs);
   // Passes `ns` of virtual time (a busy wait, interrupts served meanwhile).
   void wait(Nanos ns);
+  // While wait() runs: the virtual time it waits for (the program does nothing until then but
+  // serve interrupts); -1 otherwise.
+  Nanos waitingUntil() const { return waitingUntil_; }
   Nanos now() const { return machine.now(); }
 
   // Keyboard BIOS (int 16h functions 1 and 0); both are yield points.
@@ -155,6 +158,7 @@ class Pc {
   Host* host_ = nullptr;
   bool ending_ = false;
   bool blockedOnKey_ = false;
+  Nanos waitingUntil_ = -1;
   Nanos nextTickAt_ = kTickPeriodNs;
   Machine::TimerId tickTimer_ = 0;
 };

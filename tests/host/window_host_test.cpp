@@ -329,6 +329,29 @@ TEST_F(WindowHostTest, NoSoundInputLeavesTheOutputPlaying) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A program that waits in delays with the board silent (a spinner between key polls) sleeps as
+// one blocked on a key does: the card's thread is held once the queued sound has played, and
+// the delays still take their time on the wall clock.
+TEST_F(WindowHostTest, ADelayWithTheBoardSilentHoldsTheCard) {
+  auto pc = machine();
+  auto h = window(*pc);
+  ASSERT_TRUE(h);
+  auto& w = dynamic_cast<host::WindowHost&>(*h);
+  pc->wait(150 * pc::kNsPerMs);  // the silence that lets the host wait idle
+  const std::uint64_t playedBefore = w.audioOut().queue().framesPlayed();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(pc->keyAvailable());
+    pc->wait(100 * pc::kNsPerMs);
+  }
+  const auto wall = std::chrono::steady_clock::now() - start;
+  const std::uint64_t played = w.audioOut().queue().framesPlayed() - playedBefore;
+  EXPECT_GE(wall, std::chrono::milliseconds(900));
+  // Without the hold the card takes 48,000 frames in that second.
+  EXPECT_LT(played, 48'000u / 2) << played;
+  pc->setHost(nullptr);
+}
+
 TEST_F(WindowHostTest, NoDisplaySaysSoAndPointsAtHeadless) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   const char* display = std::getenv("DISPLAY");

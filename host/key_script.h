@@ -1,8 +1,9 @@
 // The key script of --keys and --script, shared by both front ends.
 //
-// Items are delivered when the program next polls the keyboard after the item's time: a key
-// item goes into the keyboard controller, a shot item writes the screen to a file, a wait item
-// holds back everything after it for that much virtual time. One key is handed over per poll.
+// Items are delivered when the program next polls the keyboard after the item's time and
+// nothing of the last key is left to read (pc::Keyboard::keyLeftToRead): a key item goes into
+// the keyboard controller, a shot item writes the screen to a file, a wait item holds back
+// everything after it for that much virtual time. One key is handed over per poll.
 #pragma once
 
 #include <functional>
@@ -43,7 +44,8 @@ class KeyScript {
  public:
   KeyScript(std::vector<ScriptItem> items, ShotWriter shots);
 
-  // At a keyboard poll: runs what is due (shots, waits) and hands over at most one key.
+  // At a keyboard poll: once the last key is read, runs what is due (shots, waits) and hands
+  // over at most one key.
   void poll(pc::Pc& pc);
   // Every item is done, including the time of a trailing wait.
   bool spent(pc::Nanos now) const { return next_ >= items_.size() && now >= dueAt_; }

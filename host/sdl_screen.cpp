@@ -223,8 +223,6 @@ void Screen::toggleFullscreen() {
   redraw();
 }
 
-std::uint32_t Screen::windowId() const { return SDL_GetWindowID(window_); }
-
 int Screen::eventFd() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;

@@ -74,7 +74,6 @@ class Screen {
   bool showKept(std::uint64_t key);
   // Draws the picture shown last again (the window was exposed or resized).
   void redraw();
-  std::uint32_t windowId() const;
   // The display connection's file descriptor, readable when events come (X11); -1 elsewhere.
   int eventFd() const;
   // Refresh rate of the window's display, 60 when it is not known.

@@ -399,10 +399,7 @@ void WindowHost::resolvePending() {
 }
 
 void WindowHost::enqueue(QueuedKey k) {
-  if (keys_.size() >= kMaxQueuedKeys) {
-    ++keysLost_;
-    return;
-  }
+  if (keys_.size() >= kMaxQueuedKeys) return;
   keys_.push_back(k);
 }
 
@@ -427,7 +424,6 @@ bool WindowHost::handOverKey() {
       // the PC while a program has the keyboard masked.
       pc_.keyboard.press(k.key);
       keys_.pop_front();
-      ++keysLost_;
       continue;
     }
     pc_.keyboard.press(k.key);

@@ -81,7 +81,6 @@ class WindowHost : public pc::Host {
   const std::string& shownTitle() const { return shownTitle_; }
 
   AudioOut& audioOut() { return *out_; }
-  std::uint64_t keysLost() const { return keysLost_; }
   // The longest the screen took to draw, for the benchmarks.
   std::int64_t longestPresentNs() const { return longestPresentNs_; }
   // The pacing margin in force now, in frames at 48 kHz.
@@ -171,7 +170,6 @@ class WindowHost : public pc::Host {
   bool closed_ = false;
   bool paused_ = false;
   bool pauseEnds_ = false;
-  std::uint64_t keysLost_ = 0;
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;

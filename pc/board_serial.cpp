@@ -30,13 +30,4 @@ void SerialPort::write(std::uint8_t value) {
   }
 }
 
-int SerialPort::baudFactor() const {
-  switch (mode_ & 3) {
-    case 1: return 1;
-    case 2: return 16;
-    case 3: return 64;
-    default: return 0;
-  }
-}
-
 }  // namespace pc

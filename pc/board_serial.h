@@ -17,8 +17,6 @@ class SerialPort {
   bool rtsOn() const { return (command_ & kRts) != 0; }
   std::uint8_t mode() const { return mode_; }
   std::uint8_t command() const { return command_; }
-  // Baud-rate factor of the mode: 1, 16 or 64; 0 for a synchronous mode.
-  int baudFactor() const;
 
  private:
   enum class Expect : std::uint8_t { Mode, SyncChar1, SyncChar2, Command };

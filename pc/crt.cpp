@@ -13,7 +13,7 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 }  // namespace
 
-Crt::Crt(Pc& pc) : pc_(pc) {}
+Crt::Crt(Pc& pc) : pc_(pc), pendingScan_(pc.keyboard) {}
 
 bool Crt::graphicsMode() const { return pc_.video.graphics(); }
 int Crt::cursorCol0() const { return pc_.video.cursorColumn(); }
@@ -53,14 +53,6 @@ void Crt::clrScr() {
 void Crt::clrEol() {
   const int row = cursorRow0();
   pc_.video.scrollUp(0, row, cursorCol0(), row, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
-}
-
-void Crt::insLine() {
-  pc_.video.scrollDown(1, cursorRow0(), winX1_ - 1, winY2_ - 1, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
-}
-
-void Crt::delLine() {
-  pc_.video.scrollUp(1, cursorRow0(), winX1_ - 1, winY2_ - 1, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
 }
 
 void Crt::textColor(int color) {
@@ -126,18 +118,14 @@ void Crt::writeLn(std::string_view text) {
 }
 
 bool Crt::keyPressed() {
-  if (pendingScan_) return true;
+  if (pendingScan_.holding()) return true;
   return pc_.keyAvailable();
 }
 
 std::uint8_t Crt::readKey() {
-  if (pendingScan_) {
-    const std::uint8_t scan = *pendingScan_;
-    pendingScan_.reset();
-    return scan;
-  }
+  if (const auto scan = pendingScan_.take()) return *scan;
   const Key k = pc_.readKey();
-  if (k.ch == 0) pendingScan_ = k.scan;
+  if (k.ch == 0) pendingScan_.hold(k.scan);
   return k.ch;
 }
 
@@ -185,7 +173,5 @@ void Crt::setCursorShape(int startLine, int endLine) {
 
 void Crt::cursorOff() { setCursorShape(0x20, 0x00); }
 void Crt::cursorOn() { setCursorShape(6, 7); }
-
-int Crt::screenColumns() const { return pc_.video.columns(); }
 
 }  // namespace pc

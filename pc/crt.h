@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/keyboard.h"
+
 namespace pc {
 
 class Pc;
@@ -45,16 +47,12 @@ class Crt {
   void clrScr();
   // Clears from the cursor to the window's right edge; the cursor stays.
   void clrEol();
-  // Inserts/deletes a line at the cursor row, scrolling the rest of the window.
-  void insLine();
-  void delLine();
 
   // Attribute: low nibble text colour (+ Blink = bit 7), bits 4..6 background.
   void textColor(int color);
   void textBackground(int color);
   void setTextAttr(std::uint8_t attr) { textAttr_ = attr; }
   std::uint8_t textAttr() const { return textAttr_; }
-  void lowVideo() { textAttr_ = static_cast<std::uint8_t>(textAttr_ & ~0x08); }
   void highVideo() { textAttr_ = static_cast<std::uint8_t>(textAttr_ | 0x08); }
   void normVideo() { textAttr_ = 0x07; }
 
@@ -84,13 +82,7 @@ class Crt {
   void cursorOff();
   void cursorOn();
 
-  int windMinX() const { return winX1_; }
-  int windMinY() const { return winY1_; }
-  int windMaxX() const { return winX2_; }
-  int windMaxY() const { return winY2_; }
-
  private:
-  int screenColumns() const;
   bool graphicsMode() const;
   void blankAtCursor();
   void putChar(std::uint8_t c);
@@ -104,7 +96,7 @@ class Crt {
   // Window corners in screen cells, 1-based, inclusive.
   int winX1_ = 1, winY1_ = 1, winX2_ = 80, winY2_ = 25;
   std::uint8_t textAttr_ = 0x07;
-  std::optional<std::uint8_t> pendingScan_;
+  HeldKeyByte pendingScan_;
 };
 
 }  // namespace pc

@@ -90,7 +90,8 @@ struct Dos::OpenFile {
   OpenMode mode = OpenMode::Read;
 };
 
-Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb) : pc_(pc), workDir_(std::move(workDir)) {
+Dos::Dos(Pc& pc, fs::path workDir, std::uint32_t freeMemoryKb)
+    : pc_(pc), workDir_(std::move(workDir)), pendingExtended_(pc.keyboard) {
   files_.resize(kMaxFiles);
   const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
   blocks_.push_back(Block{kArenaStart, static_cast<std::uint16_t>(paras), false});
@@ -406,14 +407,10 @@ void Dos::exit(int code) {
 }
 
 std::optional<std::uint8_t> Dos::directConsoleInput() {
-  if (pendingExtended_) {
-    const std::uint8_t scan = *pendingExtended_;
-    pendingExtended_.reset();
-    return scan;
-  }
+  if (const auto scan = pendingExtended_.take()) return scan;
   if (!pc_.keyAvailable()) return std::nullopt;
   const Key k = *pc_.keyboard.popBuffer();
-  if (k.ch == 0) pendingExtended_ = k.scan;  // an extended key reads as 0, then its scan code
+  if (k.ch == 0) pendingExtended_.hold(k.scan);  // an extended key reads as 0, then its scan code
   return k.ch;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pc/beneath.h"
+#include "pc/keyboard.h"
 #include "pc/types.h"
 
 namespace pc {
@@ -130,7 +131,7 @@ class Dos {
   bool readOnly_ = false;
   std::vector<Block> blocks_;
   std::vector<std::string> args_;
-  std::optional<std::uint8_t> pendingExtended_;
+  HeldKeyByte pendingExtended_;
 };
 
 }  // namespace pc

@@ -170,7 +170,6 @@ void Graph::moveTo(int x, int y) {
   cpX_ = x;
   cpY_ = y;
 }
-void Graph::moveRel(int dx, int dy) { moveTo(cpX_ + dx, cpY_ + dy); }
 
 std::uint16_t Graph::stylePattern() const {
   return lineStyle_ == UserBitLn ? linePattern_ : kLinePatterns[std::clamp(lineStyle_, 0, 3)];
@@ -223,7 +222,6 @@ void Graph::lineTo(int x, int y) {
   line(cpX_, cpY_, x, y);
   moveTo(x, y);
 }
-void Graph::lineRel(int dx, int dy) { lineTo(cpX_ + dx, cpY_ + dy); }
 
 void Graph::rectangle(int x1, int y1, int x2, int y2) {
   // Each pixel of the outline is drawn once, so an XOR rectangle drawn twice leaves nothing,
@@ -306,16 +304,6 @@ void Graph::setBkColor(int color) {
   }
   // 640x200 two colours: the CGA shows colour 0 black whatever the register holds; the value is
   // only remembered.
-}
-
-void Graph::setPalette(int index, int color) {
-  if (driver_ == EGA && index >= 0 && index < 16) {
-    pc_.video.setEgaPalette(index, static_cast<std::uint8_t>(color & 15));
-  } else if (index == 0) {
-    setBkColor(color);
-  } else {
-    result_ = grError;  // the CGA cannot change palette entries 1..3 one by one
-  }
 }
 
 // --- images --------------------------------------------------------------------------------
@@ -418,11 +406,6 @@ void Graph::outTextXY(int x, int y, std::string_view text) {
         if (g[static_cast<std::size_t>(r)] & (0x80 >> i)) plot(cx + i, cy + r, color_, op);
     cx += 8;
   }
-}
-
-void Graph::outText(std::string_view text) {
-  outTextXY(cpX_, cpY_, text);
-  cpX_ += 8 * static_cast<int>(text.size());
 }
 
 void Graph::writeAt(int column, int row, std::string_view text, int color) {

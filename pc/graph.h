@@ -131,12 +131,8 @@ class Graph {
 
   // Current position and lines (in the current colour, write mode and line style).
   void moveTo(int x, int y);
-  void moveRel(int dx, int dy);
-  int getX() const { return cpX_; }
-  int getY() const { return cpY_; }
   void line(int x1, int y1, int x2, int y2);
   void lineTo(int x, int y);
-  void lineRel(int dx, int dy);
   void rectangle(int x1, int y1, int x2, int y2);
 
   // Filled bar in the fill style and fill colour (no outline; always copies).
@@ -145,7 +141,6 @@ class Graph {
   void setFillPattern(const graph::FillPattern& pattern, int color);
 
   void setWriteMode(int mode);  // CopyPut or XORPut
-  int getWriteMode() const { return writeMode_; }
   // style: SolidLn..UserBitLn; `pattern` is the 16-bit mask used by UserBitLn; thickness
   // NormWidth or ThickWidth.
   void setLineStyle(int style, std::uint16_t pattern, int thickness);
@@ -158,7 +153,6 @@ class Graph {
   int getColor() const { return color_; }
   void setBkColor(int color);
   int getBkColor() const { return bkColor_; }
-  void setPalette(int index, int color);
 
   // Images: a 4-byte header (width-1, height-1, little-endian words) then each row's pixels
   // packed as the mode keeps them in video memory (leftmost pixel in the high bits; EGA rows
@@ -175,8 +169,6 @@ class Graph {
   // Text in the 8x8 BIOS font (CP866 bytes) with its top left at pixel (x, y) of the viewport,
   // set pixels in the current colour (XOR in XORPut mode), the rest left alone; clipped.
   void outTextXY(int x, int y, std::string_view text);
-  // The same at the current position, which then moves right by 8 pixels a character.
-  void outText(std::string_view text);
   // Text at cell (column, row) of the 80x25 (or 40x25) grid, from (1, 1), through the video
   // BIOS: cells are replaced, set pixels in `color`, XOR onto the screen when bit 7 of `color`
   // is set. Leaves the BIOS cursor after the text.

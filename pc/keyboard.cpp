@@ -45,7 +45,7 @@ void Keyboard::serviceIrq() {
     if (next == pc_.mem.word(kBdaSegment, kHeadOffset)) {
       // Full buffer: the BIOS drops the key and beeps.
       ++dropped_;
-      pc_.speaker.sound(896);
+      pc_.speaker.sound(Speaker::kBiosBeepHz);
       pc_.machine.schedule(pc_.now() + 60 * kNsPerMs, [this] { pc_.speaker.nosound(); });
     } else {
       pc_.mem.setWord(kBdaSegment, tail, k.word());
@@ -80,6 +80,18 @@ std::optional<Key> Keyboard::popBuffer() {
 
 void Keyboard::clearBuffer() {
   pc_.mem.setWord(kBdaSegment, kHeadOffset, pc_.mem.word(kBdaSegment, kTailOffset));
+}
+
+void HeldKeyByte::hold(std::uint8_t byte) {
+  if (!byte_) ++keyboard_.heldBytes_;
+  byte_ = byte;
+}
+
+std::optional<std::uint8_t> HeldKeyByte::take() {
+  const std::optional<std::uint8_t> b = byte_;
+  if (b) --keyboard_.heldBytes_;
+  byte_.reset();
+  return b;
 }
 
 // ---- key names and layouts -------------------------------------------------------------

@@ -43,6 +43,10 @@ class Keyboard {
   // Host side: the key goes down. Returns false on overrun (the controller still holds a key).
   bool press(Key k);
   bool controllerFull() const { return latched_.has_value(); }
+  // Some byte of a key is still to be read: in the controller (taken by IRQ 1 or, while that is
+  // masked, by nobody yet), in the BIOS buffer, or held by a reader as the second byte of an
+  // extended key (HeldKeyByte).
+  bool keyLeftToRead() const { return controllerFull() || !bufferEmpty() || heldBytes_ > 0; }
 
   std::uint8_t readPort(std::uint16_t port);
 
@@ -64,6 +68,29 @@ class Keyboard {
   std::uint8_t port60_ = 0;
   std::uint32_t overruns_ = 0;
   std::uint32_t dropped_ = 0;
+  int heldBytes_ = 0;
+
+  friend class HeldKeyByte;
+};
+
+// The byte a key reader keeps for its next read: an extended key reads as 0 and then its scan
+// code (DOS's console input, the text-screen library). While it is held, the keyboard counts it
+// as a key not yet read.
+class HeldKeyByte {
+ public:
+  explicit HeldKeyByte(Keyboard& keyboard) : keyboard_(keyboard) {}
+  ~HeldKeyByte() { (void)take(); }
+  HeldKeyByte(const HeldKeyByte&) = delete;
+  HeldKeyByte& operator=(const HeldKeyByte&) = delete;
+
+  void hold(std::uint8_t byte);
+  // The byte, once: nothing is held afterwards.
+  std::optional<std::uint8_t> take();
+  bool holding() const { return byte_.has_value(); }
+
+ private:
+  Keyboard& keyboard_;
+  std::optional<std::uint8_t> byte_;
 };
 
 // "Esc", "Enter", "F1".."F12", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn",

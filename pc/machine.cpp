@@ -101,17 +101,4 @@ FarPtr Machine::registerHandler(std::string name, InterruptHandler fn) {
   return FarPtr{kHandlerSegment, static_cast<std::uint16_t>(kFirstHandlerOffset + 4 * index)};
 }
 
-const Machine::InterruptHandler* Machine::handlerAt(FarPtr p) const {
-  if (p.seg != kHandlerSegment || p.off < kFirstHandlerOffset) return nullptr;
-  const std::uint16_t delta = static_cast<std::uint16_t>(p.off - kFirstHandlerOffset);
-  if (delta % 4 != 0) return nullptr;
-  const std::size_t index = delta / 4;
-  return index < handlers_.size() ? &handlers_[index].fn : nullptr;
-}
-
-const std::string* Machine::handlerName(FarPtr p) const {
-  if (handlerAt(p) == nullptr) return nullptr;
-  return &handlers_[(p.off - kFirstHandlerOffset) / 4].name;
-}
-
 }  // namespace pc

@@ -41,7 +41,6 @@ class Machine {
   void armTimer(TimerId id, Nanos at);
   void disarmTimer(TimerId id);
   bool timerArmed(TimerId id) const { return timerAt_[id] != kNever; }
-  Nanos timerDueAt(TimerId id) const { return timers_[id].at; }
   // Time of the earliest pending event, or `fallback` when there is none.
   Nanos nextEventTime(Nanos fallback) const;
   // Runs the earliest event if it is due at or before `limit`: time moves to the event's time.
@@ -59,9 +58,6 @@ class Machine {
 
   // Registers a C++ handler and returns the far pointer that stands for it in the vector table.
   FarPtr registerHandler(std::string name, InterruptHandler fn);
-  // The handler a far pointer stands for, or nullptr when it is not one of ours.
-  const InterruptHandler* handlerAt(FarPtr p) const;
-  const std::string* handlerName(FarPtr p) const;
 
   // The vector table at 0:0000.
   FarPtr vector(std::uint8_t n) const { return mem_.farPtr(0, static_cast<std::uint16_t>(n * 4)); }

@@ -4,18 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace pc {
+#include "pc/kaiser.h"
 
-namespace {
-double besselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-  }
-  return sum;
-}
-}  // namespace
+namespace pc {
 
 HalfBandDoubler::HalfBandDoubler() {
   // Odd taps n = 1, 3, ..., 11 of 2 * sin(pi n / 2) / (pi n), windowed over |n| < 12, scaled so

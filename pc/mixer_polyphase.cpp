@@ -4,22 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "pc/kaiser.h"
+
 namespace pc {
 
 namespace {
 
 constexpr double kBeta = 8.5;
 constexpr double kCutoff = 0.95;  // of the slower side's Nyquist frequency
-
-double besselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-    if (term < sum * 1e-17) break;
-  }
-  return sum;
-}
 
 // The Kaiser window over [-1, 1] on a fine grid, read with linear interpolation.
 struct KaiserWindow {

@@ -5,21 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "pc/kaiser.h"
+
 namespace pc {
 
 namespace {
 
 constexpr int kPhases = 64;  // step positions per sample; between them the taps are interpolated
-
-// Zeroth-order modified Bessel function, for the Kaiser window.
-double besselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-  }
-  return sum;
-}
 
 // taps[phase][k]: sample floor(p) - 15 + k of a unit step at p = floor(p) + phase / kPhases.
 // The step is the running integral of a Kaiser-windowed sinc (cutoff 20 kHz at 48 kHz, beta 8:

@@ -7,18 +7,14 @@ void Pic::writeOther(std::uint16_t port, std::uint8_t v) {
     imr_ = v;
     return;
   }
-  if (port != kCommandPort) return;
-  if ((v & 0x18) == 0x08) {  // OCW3: read-register command
-    if (v & 0x02) readIsr_ = (v & 0x01) != 0;
-    return;
-  }
-  if ((v & 0x18) == 0x00 && (v & 0xE0) == 0x20) endOfInterrupt();  // OCW2 non-specific EOI
-  else if ((v & 0x18) == 0x00 && (v & 0xE0) == 0x60) isr_ = static_cast<std::uint8_t>(isr_ & ~(1u << (v & 7)));  // specific EOI
+  // Of the commands on port 20h only the non-specific end of interrupt is served (OCW2
+  // 001xxLLL: the level bits do not matter), the one the BIOS and the programs send. Nothing
+  // selects another register to read or ends a given level, so those commands are ignored.
+  if (port == kCommandPort && (v & 0xF8) == kEndOfInterrupt) endOfInterrupt();
 }
 
 std::uint8_t Pic::readPort(std::uint16_t port) const {
-  if (port == kMaskPort) return imr_;
-  return readIsr_ ? isr_ : irr_;
+  return port == kMaskPort ? imr_ : irr_;  // port 20h reads the request register, as after start-up
 }
 
 void Pic::acknowledge(int irq) {

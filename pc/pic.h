@@ -53,7 +53,6 @@ class Pic {
   std::uint8_t imr_ = 0;
   std::uint8_t irr_ = 0;
   std::uint8_t isr_ = 0;
-  bool readIsr_ = false;  // OCW3 register select: IRR (default) or ISR on port 20h
 };
 
 }  // namespace pc

@@ -21,6 +21,8 @@ class Speaker {
  public:
   // The PC's timer channel 2 counts this clock; sound(hz) loads 1,193,182 / hz.
   static constexpr std::uint32_t kTimerClockHz = 1'193'182;
+  // The BIOS's beep (BEL, a full keyboard buffer): a count of 1331, 896 Hz.
+  static constexpr std::uint32_t kBiosBeepHz = 896;
 
   explicit Speaker(Machine& machine) : machine_(machine) {}
 

@@ -45,8 +45,6 @@ struct Regs {
   std::uint8_t dl() const { return static_cast<std::uint8_t>(dx); }
   std::uint8_t dh() const { return static_cast<std::uint8_t>(dx >> 8); }
   void setAl(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
-  void setAh(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0x00FF) | (v << 8)); }
-  void setDl(std::uint8_t v) { dx = static_cast<std::uint16_t>((dx & 0xFF00) | v); }
   bool carry() const { return (flags & kCarry) != 0; }
   void setCarry(bool on) { flags = static_cast<std::uint16_t>(on ? (flags | kCarry) : (flags & ~kCarry)); }
   bool zero() const { return (flags & kZero) != 0; }

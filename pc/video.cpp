@@ -23,8 +23,7 @@ constexpr std::uint16_t kBdaModeControl = 0x65;
 constexpr std::uint16_t kBdaColorSelect = 0x66;
 
 constexpr int kRows = 25;
-// BEL through the BIOS: the loudspeaker at 1,193,182 / 1331 = 896 Hz for about half a second.
-constexpr std::uint32_t kBellHz = 896;
+// BEL through the BIOS: the beep for about half a second.
 constexpr Nanos kBellNs = 500 * kNsPerMs;
 }  // namespace
 
@@ -41,16 +40,6 @@ Video::Video(Pc& pc, Adapter adapter) : pc_(pc), adapter_(adapter) {
 
 std::uint8_t& Video::bda(std::uint16_t off) const { return pc_.mem.at(Pc::kBdaSegment, off); }
 std::uint8_t* Video::vram() const { return pc_.mem.data() + (static_cast<std::uint32_t>(kSegment) << 4); }
-
-int Video::colorCount() const {
-  switch (mode_) {
-    case 6: return 2;
-    case 4:
-    case 5: return 4;
-    case kEgaMode: return 16;
-    default: return 16;
-  }
-}
 
 void Video::setMode(int mode) {
   const bool keepMemory = (mode & 0x80) != 0;  // bit 7: set the mode without clearing
@@ -249,7 +238,7 @@ void Video::teletype(std::uint8_t ch, std::uint8_t color) {
   int col = cursorColumn(), row = cursorRow();
   switch (ch) {
     case 0x07:
-      pc_.speaker.sound(kBellHz);
+      pc_.speaker.sound(Speaker::kBiosBeepHz);
       pc_.wait(kBellNs);
       pc_.speaker.nosound();
       return;

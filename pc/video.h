@@ -59,7 +59,6 @@ class Video {
   // Text columns of the mode: 80, or 40 in the 320x200 modes.
   int columns() const { return (mode_ == 4 || mode_ == 5) ? 40 : 80; }
   int pixelWidth() const { return (mode_ == 4 || mode_ == 5) ? 320 : 640; }
-  int colorCount() const;  // 2, 4 or 16 in graphics modes
 
   // The CGA colour-select register (port 3D9h): bits 0..3 background (320x200) or foreground
   // (640x200) colour, bit 4 intensity of the 320x200 palette, bit 5 palette 1 (cyan, magenta,
@@ -73,7 +72,6 @@ class Video {
   // EGA palette register: colour index 0..15 -> the colour shown. In the 200-line modes the
   // EGA shows the 16 CGA colours, so a value is taken as a CGA colour 0..15.
   void setEgaPalette(int index, std::uint8_t color);
-  std::uint8_t egaPalette(int index) const { return egaPalette_[static_cast<std::size_t>(index & 15)]; }
 
   // Pixels of the graphics modes in screen coordinates; outside the screen they read 0 and
   // writes are ignored. The colour is masked to the mode's colour count.

@@ -89,8 +89,8 @@ void showInfo(Phonbase& p, const DescriptionView& v) {
   const std::uint8_t attribute = entry(p, v.c).attribute;
   writeAt(p, 7, kInfoRow, field(speech::lengthUnits(attribute)));
   // The magnitude with its sign bit: a negative code 0 shows as -0.
-  const std::string increment = ((attribute & speech::kIncrementSignBit) ? "-" : "") +
-                                std::to_string(speech::incrementMagnitude(attribute));
+  std::string increment = (attribute & speech::kIncrementSignBit) ? "-" : "";
+  increment.append(std::to_string(speech::incrementMagnitude(attribute)));
   writeAt(p, 33, kInfoRow, std::string(increment.size() < 3 ? 3 - increment.size() : 0, ' ') + increment);
   writeAt(p, 47, kInfoRow, field(v.c));
   writeAt(p, 70, kInfoRow, field(periodAt(p, v.c)));

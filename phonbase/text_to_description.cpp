@@ -144,16 +144,23 @@ std::string nextWord(std::string_view& text) {
   return word;
 }
 
-std::string transcribeWord(std::string_view word) {
-  // Built from the last letter to the first, so the spelling grows at its front: kept reversed
-  // here and turned round at the end.
+namespace {
+
+// The spelling of one word, built from its last letter to its first, so the spelling grows at
+// its front: kept reversed and turned round at the end. c is the letter in hand with flags F,
+// n its left neighbour with flags Fn, R the flags of the letter written last (its right
+// neighbour), s the vowel count since the stress mark (-20 before one is met).
+struct Transcriber {
+  std::string_view word;
+  std::size_t i;  // letters not yet taken; letter i is word[i - 1]
   std::string reversed;
-  std::size_t i = word.size();  // letters not yet taken; letter i is word[i - 1]
   std::uint8_t c = 0, F = 0, n = kLetterA, Fn = flagsOf(kLetterA), R = 0;
   int s = -20;
 
+  explicit Transcriber(std::string_view w) : word(w), i(w.size()) {}
+
   // A take with no letter left takes nothing, and the step it belongs to writes nothing.
-  auto take = [&]() {
+  bool take() {
     if (i == 0) return false;
     c = static_cast<std::uint8_t>(word[i - 1]);
     --i;
@@ -161,103 +168,119 @@ std::string transcribeWord(std::string_view word) {
     n = i == 0 ? kLetterA : static_cast<std::uint8_t>(word[i - 1]);
     Fn = flagsOf(n);
     return true;
-  };
-  auto put = [&](std::uint8_t ch) { reversed.push_back(static_cast<char>(ch)); };
-  auto write = [&]() {
+  }
+  void put(std::uint8_t ch) { reversed.push_back(static_cast<char>(ch)); }
+  void write() {
     put(c);
     R = F;
-  };
+  }
   // A consonant that takes its counterpart passes the new voicing on to its left neighbour: F's
   // voiced bit follows the letter written, so мозг is spelt маск and дрозд дрост, as a voiced
   // consonant before a voiceless one must be (with F kept, the г's voicing would reach the з).
-  auto voicing = [&]() {
+  void voicing() {
     if (((F | R) & kUnpaired) == 0 && ((F ^ R) & kVoiced) != 0) {
       c = tableA(c);
       F = static_cast<std::uint8_t>((F & ~kVoiced) | (flagsOf(c) & kVoiced));
     }
-  };
-  auto soften = [&]() {
+  }
+  void soften() {
     c = tableB(c);
     F = static_cast<std::uint8_t>(F + 8);  // a dental's 08h carries into 10h: it softens the next
-  };
-  auto vowelForm = [&]() {
+  }
+  void vowelForm() {
     R = F;
     c = (s == 1 || i == 0) ? tableB(c) : s == 0 ? tableC(c) : tableA(c);
     put(c);
-  };
+  }
+  // Takes the letter on the left and writes it, softened or as it is.
+  void writeNext(bool soft) {
+    if (!take()) return;
+    if (soft) soften();
+    write();
+  }
 
-  while (i > 0) {
-    take();
-    if (c == kSoftSign) {
-      if (take()) {
-        voicing();
-        soften();
-        write();
-      }
-    } else if (c == kStress) {
-      s = -1;
-    } else if ((F & kVowelClass) == 0) {
-      voicing();
-      if (c == n && (R & kVowelClass) == 0 && i > 0) --i;  // a doubled consonant is written once
-      if ((F & kDental) && (R & kSoftening)) soften();
-      write();
-    } else {
-      ++s;
-      if (F & kIotated) {
-        vowelForm();
-        if ((Fn & kVowelClass) == 0) {
-          if (take()) {
-            soften();
-            write();
-          }
-        } else {
-          put(kLetterJ);
-          if (n == kSoftSign || n == kHardSign) {
-            --i;  // skip the sign: the consonant before it keeps its hard form
-            if (take()) write();
-          }
-        }
-      } else if ((c == kLetterO || c == kLetterI) && n == kSoftSign) {
-        vowelForm();
-        put(kLetterJ);
-        --i;
-        if (take()) {
-          soften();
-          write();
-        }
-      } else if (c == kLetterI && (Fn & kAlwaysHard)) {
-        c = kLetterY;
-        vowelForm();
-        if (take()) write();
-      } else if (c == kLetterI && (Fn & kVowelClass) == 0) {
-        vowelForm();
-        if (take()) {
-          soften();
-          write();
-        }
-      } else {
-        vowelForm();
-        if ((Fn & kVowelClass) == 0 && take()) write();  // before a hard vowel it stays as it is
-      }
+  // ь: the consonant before it, with its voicing, softened.
+  void softSign() {
+    if (!take()) return;
+    voicing();
+    soften();
+    write();
+  }
+  void consonant() {
+    voicing();
+    if (c == n && (R & kVowelClass) == 0 && i > 0) --i;  // a doubled consonant is written once
+    if ((F & kDental) && (R & kSoftening)) soften();
+    write();
+  }
+  // е ю я ё: after a consonant they soften it; elsewhere they bring their й.
+  void iotatedVowel() {
+    vowelForm();
+    if ((Fn & kVowelClass) == 0) {
+      writeNext(true);
+      return;
+    }
+    put(kLetterJ);
+    if (n == kSoftSign || n == kHardSign) {
+      --i;  // skip the sign: the consonant before it keeps its hard form
+      writeNext(false);
     }
   }
-  std::reverse(reversed.begin(), reversed.end());
-  return reversed;
-}
+  // о, и before ь: the vowel with a й, the consonant before the sign softened.
+  void vowelAfterSoftSign() {
+    vowelForm();
+    put(kLetterJ);
+    --i;
+    writeNext(true);
+  }
+  void vowel() {
+    ++s;
+    if (F & kIotated) {
+      iotatedVowel();
+    } else if ((c == kLetterO || c == kLetterI) && n == kSoftSign) {
+      vowelAfterSoftSign();
+    } else if (c == kLetterI && (Fn & kAlwaysHard)) {
+      c = kLetterY;  // и after ж ш ц is said ы
+      vowelForm();
+      writeNext(false);
+    } else if (c == kLetterI && (Fn & kVowelClass) == 0) {
+      vowelForm();
+      writeNext(true);
+    } else {
+      vowelForm();
+      if ((Fn & kVowelClass) == 0) writeNext(false);  // before a hard vowel it stays as it is
+    }
+  }
 
-SpelledNames spellNames(std::string_view D, int T, int M) {
-  SpelledNames out;
-  std::string& N = out.names;
-  const int t = std::clamp(T, 0, 4);
-  const int m = std::clamp(M, 0, 2);
+  std::string run() {
+    while (i > 0) {
+      take();
+      if (c == kSoftSign) softSign();
+      else if (c == kStress) s = -1;
+      else if ((F & kVowelClass) == 0) consonant();
+      else vowel();
+    }
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
+  }
+};
+
+// The names and pitch periods of a spelling. k is the pitch point the next period is taken at.
+struct NameSpeller {
+  static constexpr std::uint8_t kR = cp("Р"_cp866), kK = cp("К"_cp866), kH = cp("Х"_cp866), kSh = cp("Ш"_cp866);
+  static constexpr auto kOtherClosures = "ПТЦЧЩ"_cp866;
+
+  std::string N;
+  std::vector<std::uint8_t> periods;
+  int t, m;
   int k = 0;
-  auto addPeriod = [&]() {
-    out.periods.push_back(kIntonation[t][m][k]);
-    if (k == 0 || k == 3 || k == 4 || k == 5) ++k;
-  };
-  constexpr std::uint8_t kR = cp("Р"_cp866), kK = cp("К"_cp866), kH = cp("Х"_cp866), kSh = cp("Ш"_cp866);
-  constexpr auto kOtherClosures = "ПТЦЧЩ"_cp866;
+  std::size_t namesBefore = 0, periodsBefore = 0;
 
+  NameSpeller(int T, int M) : t(std::clamp(T, 0, 4)), m(std::clamp(M, 0, 2)) {}
+
+  void addPeriod() {
+    periods.push_back(kIntonation[t][m][k]);
+    if (k == 0 || k == 3 || k == 4 || k == 5) ++k;
+  }
   // Each piece appended to N brings the periods of its names, in order. A blank inside a
   // transition (after a sign's blank, "б " gives "Б ь") starts a name that has no period of its
   // own, and a piece that starts with no name-starting character (a "/" left in the spelling)
@@ -265,23 +288,21 @@ SpelledNames spellNames(std::string_view D, int T, int M) {
   // neighbour's period. So each piece is evened out: an extra name repeats the piece's last
   // period, a period without a name is dropped. Where every piece starts its names as it
   // should (all ordinary words) nothing changes.
-  std::size_t namesBefore = 0, periodsBefore = 0;
-  auto beginPiece = [&]() {
+  void beginPiece() {
     namesBefore = nameCount(N);
-    periodsBefore = out.periods.size();
-  };
-  auto endPiece = [&]() {
+    periodsBefore = periods.size();
+  }
+  void endPiece() {
     const std::size_t names = nameCount(N) - namesBefore;
-    while (out.periods.size() - periodsBefore > names) out.periods.pop_back();
-    while (out.periods.size() - periodsBefore < names) out.periods.push_back(out.periods.back());
-  };
+    while (periods.size() - periodsBefore > names) periods.pop_back();
+    while (periods.size() - periodsBefore < names) periods.push_back(periods.back());
+  }
 
-  for (std::size_t i = 0; i < D.size(); ++i) {
+  // The sound unit of spelling character x (its capital, a stressed vowel as it is, a soft
+  // consonant with its ь), with its closure and aspiration names. Returns x as named and the
+  // unit, from which the transition is made.
+  std::uint8_t sound(std::uint8_t x, std::string& U, int next) {
     beginPiece();
-    auto x = static_cast<std::uint8_t>(D[i]);
-    const bool hasNext = i + 1 < D.size();
-    // The sound unit.
-    std::string U;
     if (x >= 0xA0) {
       x = static_cast<std::uint8_t>((x | ((x >> 2) & 0x10)) & 0x9F);  // its capital
       U.push_back(static_cast<char>(x));
@@ -301,7 +322,7 @@ SpelledNames spellNames(std::string_view D, int T, int M) {
     } else if (x == kK || x == kH || x == kSh) {
       if (x == kK) N += ' ';
       N += U;
-      if (hasNext && in(kRounded, static_cast<std::uint8_t>(D[i + 1])) && U.size() == 1) N += ':';
+      if (next >= 0 && in(kRounded, static_cast<std::uint8_t>(next)) && U.size() == 1) N += ':';
       if (x == kK) addPeriod();
     } else if (in(kOtherClosures, x)) {
       N += ' ';
@@ -310,14 +331,15 @@ SpelledNames spellNames(std::string_view D, int T, int M) {
     } else {
       N += U;
     }
-
     endPiece();
-    if (!hasNext) break;
-    // The transition into the next sound.
+    return x;
+  }
+
+  // The transition from sound x (unit U) into spelling character y.
+  void transition(std::uint8_t x, std::string U, std::uint8_t y) {
     beginPiece();
     const std::uint8_t L = voicedName(x);
     U[0] = static_cast<char>(L);
-    auto y = static_cast<std::uint8_t>(D[i + 1]);
     if (y < 0xA0) {
       y = lowerCase(y);
       U.push_back(static_cast<char>(y));
@@ -341,7 +363,10 @@ SpelledNames spellNames(std::string_view D, int T, int M) {
     }
     endPiece();
   }
-  if (N.empty() || !in(kClosures, static_cast<std::uint8_t>(N.back()))) {
+
+  // A word that does not end on a closure ends with the pause names.
+  void ending() {
+    if (!N.empty() && in(kClosures, static_cast<std::uint8_t>(N.back()))) return;
     beginPiece();
     N += "_2_4";
     k = 6;
@@ -349,7 +374,24 @@ SpelledNames spellNames(std::string_view D, int T, int M) {
     addPeriod();
     endPiece();
   }
-  return out;
+};
+
+}  // namespace
+
+std::string transcribeWord(std::string_view word) { return Transcriber(word).run(); }
+
+SpelledNames spellNames(std::string_view D, int T, int M) {
+  NameSpeller speller(T, M);
+  for (std::size_t i = 0; i < D.size(); ++i) {
+    const bool hasNext = i + 1 < D.size();
+    std::string U;
+    const std::uint8_t x = speller.sound(static_cast<std::uint8_t>(D[i]), U,
+                                         hasNext ? static_cast<std::uint8_t>(D[i + 1]) : -1);
+    if (!hasNext) break;
+    speller.transition(x, U, static_cast<std::uint8_t>(D[i + 1]));
+  }
+  speller.ending();
+  return {std::move(speller.N), std::move(speller.periods)};
 }
 
 std::vector<WordNames> textToWords(std::string_view line) {

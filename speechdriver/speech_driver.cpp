@@ -10,9 +10,6 @@ namespace speechdriver {
 
 namespace {
 
-constexpr std::uint8_t kSpeakPhraseAh = 0x00;
-constexpr std::uint8_t kSpeakTextAh = 0x01;
-constexpr std::uint8_t kLoadDictionaryAh = 0x02;
 constexpr std::uint16_t kUnknownCall = 0xFFFF;
 constexpr std::uint16_t kNoSuchPhrase = 1;
 
@@ -27,14 +24,14 @@ void SpeechDriver::install() {
 
 void SpeechDriver::call(pc::Regs& r) {
   switch (r.ah()) {
-    case kSpeakPhraseAh:
+    case speech::kSpeakPhraseAh:
       r.ax = speakPhrase(r.bx);
       break;
-    case kSpeakTextAh:
+    case speech::kSpeakTextAh:
       speakText({r.es, r.bx}, r.cx);
       r.ax = 0;
       break;
-    case kLoadDictionaryAh:
+    case speech::kLoadDictionaryAh:
       r.ax = static_cast<std::uint16_t>(loadDictionary({r.es, r.bx}));
       break;
     default:

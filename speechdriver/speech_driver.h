@@ -65,7 +65,6 @@ class SpeechDriver {
   LoadResult loadDictionary(pc::FarPtr name);
 
   std::size_t elementCount() const { return elements_.size(); }
-  const speech::AssemblyState& assemblyState() const { return assembly_; }
 
  private:
   struct Element {

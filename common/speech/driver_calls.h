@@ -16,10 +16,13 @@ class Pc;
 namespace speech {
 
 inline constexpr std::uint8_t kDriverVector = 0xA8;
-// Function numbers, in AX.
-inline constexpr std::uint16_t kSpeakPhraseAx = 0x0000;
-inline constexpr std::uint16_t kSpeakTextAx = 0x0100;
-inline constexpr std::uint16_t kLoadDictionaryAx = 0x0200;
+// Function numbers, in AH; the calls leave AL zero.
+inline constexpr std::uint8_t kSpeakPhraseAh = 0x00;
+inline constexpr std::uint8_t kSpeakTextAh = 0x01;
+inline constexpr std::uint8_t kLoadDictionaryAh = 0x02;
+inline constexpr std::uint16_t kSpeakPhraseAx = kSpeakPhraseAh << 8;
+inline constexpr std::uint16_t kSpeakTextAx = kSpeakTextAh << 8;
+inline constexpr std::uint16_t kLoadDictionaryAx = kLoadDictionaryAh << 8;
 
 // The offset word of vector A8h is nonzero.
 bool driverPresent(pc::Pc& pc);

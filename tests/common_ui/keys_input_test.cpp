@@ -73,7 +73,7 @@ TEST_F(KeysInputTest, IntegersAndRealsAreTakenOnlyWhenTheWholeLineIsANumber) {
       {"99999999999999999999", false, 0, true, 1e20},
   };
   for (const auto& c : cases) {
-    const std::string line = *c.typed ? "'" + std::string(c.typed) + "' Enter" : "Enter";
+    const std::string line = *c.typed ? std::string(1, '\'').append(c.typed).append("' Enter") : "Enter";
     long i = 0;
     keys(line);
     EXPECT_EQ(ui::readInteger(crt, i, 30), c.integerOk) << c.typed;

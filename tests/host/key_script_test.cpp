@@ -1,4 +1,5 @@
-// Key scripts: parsing, and delivery one key per poll at or after each item's time.
+// Key scripts: parsing, and delivery one key per poll at or after each item's time, once the
+// last key has been read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "pc/cp866.h"
+#include "pc/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -87,6 +89,71 @@ TEST(KeyScript, BlockingReadEndsAtOnceWhenSpent) {
   }
   EXPECT_GE(pc.now(), 300 * pc::kNsPerMs);
   EXPECT_LT(pc.now(), 301 * pc::kNsPerMs);
+}
+
+// A program that looks at the keyboard more often than it reads, as most do: a test before
+// every read (which tests again), and a look between the two bytes of an extended key. Each
+// item after a key is taken only once all of that key is read: a shot sees what the key did,
+// a wait counts from its reading, and no key meets a full buffer.
+TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
+  pc::Pc pc;
+  std::string seen;  // what the program has done: one entry per key it read
+  std::vector<std::string> shots;
+  std::vector<pc::Nanos> shotAt;
+  std::string script = "a shot:1 F2 shot:2 wait:50 shot:3";
+  for (int i = 0; i < 40; ++i) script += " x";
+  host::HeadlessHost host(host::KeyScript(host::parseScript(script).items, [&](pc::Pc& p, const std::string&) {
+    shots.push_back(seen);
+    shotAt.push_back(p.now());
+    return std::string();
+  }));
+  pc.setHost(&host);
+  pc.out(0x21, 0xBC);
+  pc::Crt crt(pc);
+  pc::Nanos f2ReadAt = 0;
+  try {
+    for (;;) {
+      for (int look = 0; look < 3; ++look) (void)crt.keyPressed();
+      const std::uint8_t c = crt.readKey();
+      if (c == 0) {
+        (void)pc.keyAvailable();  // a look while the library holds the scan code
+        seen += "<" + std::to_string(crt.readKey()) + ">";
+        f2ReadAt = pc.now();
+      } else {
+        seen += static_cast<char>(c);
+      }
+    }
+  } catch (const pc::RunEnded& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_EQ(seen, "a<60>" + std::string(40, 'x'));
+  EXPECT_EQ(pc.keyboard.dropped(), 0u);
+  EXPECT_EQ(pc.keyboard.overruns(), 0u);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0], "a");
+  EXPECT_EQ(shots[1], "a<60>");
+  EXPECT_EQ(shots[2], "a<60>");
+  EXPECT_GE(shotAt[2], f2ReadAt + 50 * pc::kNsPerMs);
+  EXPECT_LT(shotAt[2], f2ReadAt + 51 * pc::kNsPerMs);
+}
+
+// With IRQ 1 masked a key waits in the controller: it is not yet read, so the next one waits
+// instead of overrunning it.
+TEST(KeyScript, AKeyInTheControllerOfAMaskedIrq1IsNotYetRead) {
+  pc::Pc pc;
+  host::HeadlessHost host(host::KeyScript(host::parseScript("a b c").items, nullptr));
+  pc.setHost(&host);
+  pc.out(0x21, 0xBE);
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(pc.keyAvailable());
+  EXPECT_TRUE(pc.keyboard.controllerFull());
+  pc.out(0x21, 0xBC);
+  std::string typed;
+  try {
+    for (;;) typed += static_cast<char>(pc.readKey().ch);
+  } catch (const pc::RunEnded&) {
+  }
+  EXPECT_EQ(typed, "abc");
+  EXPECT_EQ(pc.keyboard.overruns(), 0u);
 }
 
 }  // namespace

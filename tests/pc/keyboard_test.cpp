@@ -1,7 +1,10 @@
 // The keyboard controller, IRQ 1 into the BIOS buffer, and the names and layouts of keys.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pc/cp866.h"
+#include "pc/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -36,6 +39,44 @@ TEST(Keyboard, FullBufferDropsTheKeyAndBeeps) {
   EXPECT_EQ(pc.keyboard.popBuffer()->ch, 'a');  // the oldest keys are kept
   pc.wait(100 * pc::kNsPerMs);
   EXPECT_FALSE(pc.speaker.on());
+}
+
+// What a key script waits for: every byte of the last key read, wherever it waits (the
+// controller with IRQ 1 masked, the BIOS buffer, the second byte of an extended key that the
+// text-screen library or DOS keeps for its next read).
+TEST(Keyboard, AKeyIsLeftToReadUntilItsLastByteIsTaken) {
+  pc::Pc pc;
+  const Key f2{0, 0x3C};
+  pc.out(0x21, 0xBE);  // IRQ 1 masked
+  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+  pc.keyboard.press(f2);
+  pc.wait(pc::kNsPerMs);
+  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "in the controller";
+  pc.out(0x21, 0xBC);
+  pc.idleFor(10);
+  EXPECT_EQ(pc.keyboard.bufferCount(), 1);
+  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "in the buffer";
+
+  auto crt = std::make_unique<pc::Crt>(pc);
+  EXPECT_EQ(crt->readKey(), 0);
+  EXPECT_TRUE(pc.keyboard.bufferEmpty());
+  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "the scan code the library holds";
+  EXPECT_EQ(crt->readKey(), 0x3C);
+  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+
+  pc.keyboard.press(f2);
+  pc.idleFor(10);
+  EXPECT_EQ(pc.dos.directConsoleInput(), std::optional<std::uint8_t>(0));
+  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "the scan code DOS holds";
+  EXPECT_EQ(pc.dos.directConsoleInput(), std::optional<std::uint8_t>(0x3C));
+  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+
+  // A library that ends holding a byte takes it with it.
+  pc.keyboard.press(f2);
+  pc.idleFor(10);
+  EXPECT_EQ(crt->readKey(), 0);
+  crt.reset();
+  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
 }
 
 TEST(Keyboard, NamesGiveBiosCodes) {

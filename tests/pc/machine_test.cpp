@@ -91,6 +91,21 @@ TEST(Pic, PrioritiesInServiceAndEndOfInterrupt) {
   EXPECT_EQ(pic.requests() & 0x80, 0x80);
 }
 
+TEST(Pic, OnlyTheNonSpecificEndOfInterruptIsServed) {
+  pc::Pic pic;
+  pic.raise(1);
+  pic.raise(3);
+  pic.acknowledge(1);
+  EXPECT_EQ(pic.readPort(0x20), 0x08);  // port 20h reads the requests
+  pic.writePort(0x20, 0x0B);            // "read the in-service register": not served
+  EXPECT_EQ(pic.readPort(0x20), 0x08);
+  pic.writePort(0x20, 0x61);  // specific EOI for IRQ 1: not served
+  EXPECT_EQ(pic.inService(), 0x02);
+  pic.writePort(0x20, 0x27);  // a non-specific EOI whatever its level bits
+  EXPECT_EQ(pic.inService(), 0x00);
+  EXPECT_EQ(pic.pending(), 3);
+}
+
 struct IrqCounter {
   pc::Pc& pc;
   int calls = 0;

@@ -19,7 +19,7 @@ struct TestBasis {
   explicit TestBasis(int count = 5) {
     auto table = std::span<std::uint8_t, speech::kNamesFileBytes>(names.data(), names.size());
     for (int n = 0; n < 256; ++n) speech::setName(table, n, "   ");
-    for (int n = 0; n < count; ++n) speech::setName(table, n, "P" + std::to_string(n));
+    for (int n = 0; n < count; ++n) speech::setName(table, n, std::string(1, 'P').append(std::to_string(n)));
     speech::setName(table, count, "***");
     for (int n = 0; n < 256; ++n) lengths[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(n % 8);
     for (int n = 0; n < count; ++n)

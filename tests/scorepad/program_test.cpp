@@ -154,16 +154,21 @@ TEST(ScorepadScreen, AfterEveryCommandTheRollIsOneDrawingOfTheNotes) {
          "A 'p.not' Enter Home Up Up Up Up Up Up Up Ins Left Left Left Left Left Left Left O ; F3 "
          "Ins Up Up b Up > PgDn PgDn PgUp PgUp Esc Up F9 3 Ctrl+F5 F6 F1 F2 F3 F4 F6 F9 Q I I Enter");
   int passes = 0;
+  int most = 0;
   m.passes([&] {
     ++passes;
+    most = std::max<int>(most, m.s.edit.notes.count);
     for (int i = 0; i < 0x4000; ++i) reference.machine.pc.poke(0xB800, static_cast<std::uint16_t>(i), emptyRoll[static_cast<std::size_t>(i)]);
     reference.s.edit.notes = m.s.edit.notes;
     reference.s.scroll = m.s.scroll;
     redrawView(reference.s);
     ASSERT_EQ(m.roll(), reference.roll()) << "after pass " << passes << " (key " << m.s.lastKey << ")";
   });
-  EXPECT_GT(passes, 20);
-  EXPECT_GT(m.s.edit.notes.count, 5);
+  EXPECT_GT(passes, 40);
+  // Five notes at most: the loaded piece's four and the one made on top of it; the deletes
+  // that follow leave four.
+  EXPECT_EQ(most, 5);
+  EXPECT_EQ(m.s.edit.notes.count, 4);
   EXPECT_EQ(scorepad_test::checkInvariants(m.s.edit.notes), "");
 }
 
@@ -255,6 +260,35 @@ TEST(ScorepadProgram, AltOneEndsWithCodeZeroInTextMode) {
     EXPECT_FALSE(outcome.ended) << key;
     EXPECT_EQ(outcome.code, 0) << key;
     EXPECT_EQ(m.machine.pc.video.mode(), 3) << key;
+  }
+}
+
+// A script hands a key over once the last one is read, so a long one loses none (the editor
+// looks at the keyboard twice per key) and a shot shows what the key before it did.
+TEST(ScorepadProgram, ScriptsKeepEveryKeyAndShotsFollowTheirKey) {
+  struct Case {
+    std::string keys;
+    const char* shown;  // in the shot
+  };
+  std::string up30, up40;
+  for (int i = 0; i < 30; ++i) up30 += "Up ";
+  for (int i = 0; i < 40; ++i) up40 += "Up ";
+  const Case cases[] = {
+      {"Ins Home " + up30 + "End Esc", "1 50 81 34"},  // the note listed: 50 up 30 single steps
+      {"Ins Home " + up40 + "End Esc", "1 50 91 34"},
+      {"F2", "Пусто !"},  // nothing at the mark to move
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScorepadMachine m;
+    std::string shot;
+    ASSERT_TRUE(m.machine.keys(c.keys + " shot:s.txt x", nullptr, [&](pc::Pc&, const std::string&) {
+      shot = m.machine.screenText();
+      return std::string();
+    }));
+    EXPECT_EQ(m.machine.run(scorepadMain).code, 0);
+    EXPECT_NE(shot.find(c.shown), std::string::npos) << shot;
+    EXPECT_EQ(m.machine.pc.keyboard.dropped(), 0u);
   }
 }
 

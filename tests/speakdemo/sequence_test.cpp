@@ -205,6 +205,22 @@ TEST(Sequence, ARepeatCountsAsAScreenShownForItsColour) {
   expectScreen(s[1], kScreens[0]);
 }
 
+// A shot after a key is taken once the program has read it: after Space, of the screen shown
+// again in the next colour.
+TEST(Sequence, AShotAfterSpaceShowsTheRepeatedScreen) {
+  SpeakdemoRig rig;
+  rig.installRecordingDriver();
+  std::vector<int> backgrounds;
+  ASSERT_TRUE(rig.machine.keys("Space shot:s.png wait:3000", nullptr, [&](pc::Pc& pc, const std::string&) {
+    backgrounds.push_back(pc.video.colorSelect() & 0x0F);
+    return std::string();
+  }));
+  rig.machine.run(speakdemoMain);
+  EXPECT_EQ(backgrounds, std::vector<int>{1});
+  ASSERT_GE(rig.spoken().size(), 2u);
+  EXPECT_EQ(rig.spoken()[1].phrase(), rig.spoken()[0].phrase());
+}
+
 TEST(Sequence, TheExitPromptAndTheWayBack) {
   SpeakdemoRig rig;
   rig.installRecordingDriver();

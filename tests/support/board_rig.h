@@ -78,7 +78,4 @@ class BoardRig {
   }
 };
 
-// Linear address of seg:off.
-constexpr std::uint32_t lin(std::uint16_t seg, std::uint16_t off) { return pc::FarPtr{seg, off}.linear(); }
-
 }  // namespace support

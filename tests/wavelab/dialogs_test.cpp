@@ -2,6 +2,7 @@
 // the spectrum editor, driven by scripted keys on a headless workbench.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -138,7 +139,7 @@ TEST_F(Dialogs, BadParameterFilesLeaveTheTableOrSaySo) {
       {"missing", {}, false, "Файл PARAM.TAB не найден"},
       {"short", std::vector<char>(good.begin(), good.begin() + 100), false, "короче 1344 байт"},
       {"rows but no filler", std::vector<char>(good.begin(), good.begin() + 1344), true, "не 1536 байт"},
-      {"long", [&] { auto b = good; b.resize(2000, 'x'); return b; }(), true, "не 1536 байт"},
+      {"long", [&] { std::vector<char> b(2000, 'x'); std::copy(good.begin(), good.end(), b.begin()); return b; }(), true, "не 1536 байт"},
       {"exact", good, true, ""},
   };
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "pc/cp866.h"
 #include "pc/pc.h"
 #include "wavelab/screen.h"
+#include "wavelab/signal_file.h"
 #include "wavelab/wavelab.h"
 
 namespace wavelab {
@@ -21,9 +22,9 @@ using pc::operator""_cp866;
 
 namespace {
 
-constexpr int kBlockBytes = 128;
-constexpr int kBlockSamples = 64;
-constexpr int kRunSamples = 512;
+constexpr int kBlockBytes = kSignalBlockBytes;
+constexpr int kBlockSamples = kSignalBlockSamples;
+constexpr int kRunSamples = kSignalRunSamples;
 
 // The message, the error pause (300 units), the status line cleared.
 void fileError(Wavelab& w, std::string_view message) {
@@ -59,9 +60,9 @@ void loadSignalFile(Wavelab& w) {
   const auto got = dos.read(handle, std::span<std::uint8_t>(bytes));
   dos.close(handle);
   if (!got.ok() || got.value != bytes.size()) return fileError(w, ui::FileFailure::ReadError);
-  for (std::size_t i = 0; i < bytes.size() / 2; ++i)
-    w.CurrentArray->set(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i),
-                        static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+  const std::vector<std::int16_t> samples = signalSamples(bytes);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    w.CurrentArray->set(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i), samples[i]);
   writeAt(w, 20, 1,
           " Поз. "_cp866.str() + ui::rightAligned(start, 5) + ":" +
               ui::rightAligned(start + kBlockSamples * blocks, 5) + " ");
@@ -81,14 +82,13 @@ void saveSignalFile(Wavelab& w) {
   showStatus(w, " Запись "_cp866);
   // The stretch is written in whole runs of 512 samples from P1; where the last run passes the
   // end of the array (sample 24575) the file gets silence instead of memory beyond the block.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(runs) * kRunSamples * 2, 0);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(runs) * kRunSamples, 0);
   for (int i = 0; i < runs * kRunSamples; ++i) {
     const int index = p1 + i;
     if (index < 0 || index >= kArraySamples) continue;
-    const auto v = static_cast<std::uint16_t>(w.CurrentArray->get(static_cast<std::uint32_t>(index)));
-    bytes[2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-    bytes[2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(v >> 8);
+    samples[static_cast<std::size_t>(i)] = w.CurrentArray->get(static_cast<std::uint32_t>(index));
   }
+  const std::vector<std::uint8_t> bytes = signalBytes(samples);
   auto& dos = w.pc.dos;
   const auto created = dos.create(w.FileName);
   if (!created.ok()) return fileError(w, " Файл не создан"_cp866);

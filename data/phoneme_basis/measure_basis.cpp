@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "data/phoneme_basis/analysis/formants.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
-#include "data/phoneme_basis/analysis/mel_cepstrum.h"
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/formants.h"
+#include "common/analysis/held_phoneme.h"
+#include "common/analysis/mel_cepstrum.h"
+#include "common/analysis/spectral.h"
 #include "data/phoneme_basis/basis_names.h"
 #include "data/phoneme_basis/basis_speech.h"
 #include "data/phoneme_basis/corpus.h"

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <set>
 
+#include "common/analysis/formants.h"
+#include "common/analysis/held_phoneme.h"
 #include "common/speech/attribute.h"
-#include "data/phoneme_basis/analysis/formants.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
 #include "pc/cp866.h"
 
 namespace basisgen {

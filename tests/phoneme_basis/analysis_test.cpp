@@ -7,11 +7,11 @@
 #include <numbers>
 #include <vector>
 
-#include "data/phoneme_basis/analysis/formants.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
-#include "data/phoneme_basis/analysis/mel_cepstrum.h"
-#include "data/phoneme_basis/analysis/pitch.h"
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/formants.h"
+#include "common/analysis/held_phoneme.h"
+#include "common/analysis/mel_cepstrum.h"
+#include "common/analysis/pitch.h"
+#include "common/analysis/spectral.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "basis_rig.h"
-#include "data/phoneme_basis/analysis/formants.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
-#include "data/phoneme_basis/analysis/pitch.h"
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/formants.h"
+#include "common/analysis/held_phoneme.h"
+#include "common/analysis/pitch.h"
+#include "common/analysis/spectral.h"
 #include "pc/cp866.h"
 
 namespace basistest {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "basis_rig.h"
+#include "common/analysis/held_phoneme.h"
 #include "common/board/output_engine.h"
-#include "data/phoneme_basis/analysis/held_phoneme.h"
 #include "pc/pc.h"
 #include "tests/support/sound_measure.h"
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/spectral.h"
 
 namespace support {
 

@@ -1,4 +1,4 @@
-#include "data/phoneme_basis/analysis/held_phoneme.h"
+#include "common/analysis/held_phoneme.h"
 
 #include <algorithm>
 #include <cstdlib>

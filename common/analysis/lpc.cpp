@@ -1,4 +1,4 @@
-#include "data/phoneme_basis/analysis/lpc.h"
+#include "common/analysis/lpc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "data/phoneme_basis/analysis/mel_cepstrum.h"
+#include "common/analysis/mel_cepstrum.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/spectral.h"
 
 namespace analysis {
 

@@ -1,10 +1,10 @@
-#include "data/phoneme_basis/analysis/pitch.h"
+#include "common/analysis/pitch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "data/phoneme_basis/analysis/lpc.h"
+#include "common/analysis/lpc.h"
 
 namespace analysis {
 

@@ -1,10 +1,10 @@
-#include "data/phoneme_basis/analysis/formants.h"
+#include "common/analysis/formants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "data/phoneme_basis/analysis/lpc.h"
+#include "common/analysis/lpc.h"
 
 namespace analysis {
 

@@ -1,4 +1,4 @@
-#include "data/phoneme_basis/analysis/spectral.h"
+#include "common/analysis/spectral.h"
 
 #include <cmath>
 #include <complex>

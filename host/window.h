@@ -62,6 +62,8 @@ class WindowHost : public pc::Host {
   // most this long at a time.
   static constexpr std::int64_t kIdleAfterSilentFrames = 4'800;
   static constexpr std::int64_t kIdleWaitMs = 200;
+  // How much further a program may run ahead with the board silent before it sleeps (2 ms).
+  static constexpr std::int64_t kSilentSlackFrames = 96;
 
   WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
              std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files);
@@ -121,6 +123,8 @@ class WindowHost : public pc::Host {
   std::int64_t targetFrames();
   void pumpEvents();
   // Waiting for a key in silence: the thread may sleep until an event or the next blink.
+  // Nothing sounds, nor will as time goes on, and nothing has sounded for 100 ms.
+  bool boardSilent() const;
   bool mayWaitIdle();
   void waitIdle();
   // Sleeps until an event comes (true) or `timeoutMs` has passed (false).
@@ -129,7 +133,7 @@ class WindowHost : public pc::Host {
   void guardRealtime();
   // The program's thread sleeps in an idle wait (on) or has woken from it (off).
   void guardIdle(bool on);
-  void yielded();
+  void yielded(std::int64_t nowNs);
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
@@ -173,6 +177,10 @@ class WindowHost : public pc::Host {
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;
+  // After a pacing decision that found the sound not far enough ahead to sleep: advances up to
+  // this virtual time, within this wall time, need no decision of their own.
+  pc::Nanos quietUntilVirtual_ = 0;
+  std::int64_t quietUntilNs_ = 0;
   std::int64_t lastKeyDownNs_ = 0;
   std::int64_t lastCheckNs_ = 0;
   std::int64_t waitingSinceNs_ = 0;

@@ -25,12 +25,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# program | state | key script | seconds to settle
+# program | state | key script | seconds to settle | seconds to measure (optional: else --seconds)
 states=(
   "launcher|menu, key wait||2"
   "wavelab|main menu, key wait||2"
   "phonbase|main menu, key wait||2"
-  "drumkit|title picture, a 4 s delay||0.5"
+  "drumkit|title picture, a 4 s delay||1|2.5"
   "drumkit|main screen, key wait||6"
   "scorepad|editor, the spinner between key polls||2"
   "scorepad|file prompt (F7), line input|F7|2"
@@ -69,9 +69,9 @@ cpu_ns() {
 }
 
 # One measurement: starts the program in a work folder of its own (a copy of its build's data),
-# waits SETTLE seconds, measures SECONDS; writes the % of one core to OUT.
-measure() {  # program-binary keys settle driver out
-  local exe=$1 keys=$2 settle=$3 driver=$4 out=$5
+# waits SETTLE seconds, measures for SECONDS; writes the % of one core to OUT.
+measure() {  # program-binary keys settle seconds driver out
+  local exe=$1 keys=$2 settle=$3 seconds=$4 driver=$5 out=$6
   local dir
   dir="$work/$(basename "$out").d"
   mkdir -p "$dir"
@@ -112,25 +112,26 @@ for driver in $drivers; do
     echo "| program | waiting in | CPU |"
     echo "|---|---|---|"
   fi
-  # Each round runs every state at once (waiting programs hardly disturb each other).
-  for r in $(seq 1 "$runs"); do
-    i=0
-    round=()
-    for s in "${states[@]}"; do
-      IFS='|' read -r program state keys settle <<< "$s"
-      measure "$new/$program" "$keys" "$settle" "$driver" "$work/new.$i.$r" &
-      round+=($!)
+  # The states one after the other (programs drawing at once would share the display server),
+  # each with its baseline beside it.
+  i=0
+  for s in "${states[@]}"; do
+    IFS='|' read -r program state keys settle span <<< "$s"
+    for r in $(seq 1 "$runs"); do
+      pair=()
+      measure "$new/$program" "$keys" "$settle" "${span:-$seconds}" "$driver" "$work/new.$i.$r" &
+      pair+=($!)
       if [ -n "$base" ]; then
-        measure "$base/$program" "$keys" "$settle" "$driver" "$work/base.$i.$r" &
-        round+=($!)
+        measure "$base/$program" "$keys" "$settle" "${span:-$seconds}" "$driver" "$work/base.$i.$r" &
+        pair+=($!)
       fi
-      i=$((i + 1))
+      wait "${pair[@]}"
     done
-    wait "${round[@]}"
+    i=$((i + 1))
   done
   i=0
   for s in "${states[@]}"; do
-    IFS='|' read -r program state keys settle <<< "$s"
+    IFS='|' read -r program state keys settle span <<< "$s"
     cat "$work/new.$i".* > "$work/new.$i"
     if [ -n "$base" ]; then
       cat "$work/base.$i".* > "$work/base.$i"

@@ -52,7 +52,12 @@ ParsedScript parseScript(std::string_view text) {
         fail(source, "the quote is not closed");
         return r;
       }
-      for (char b : pc::utf8ToCp866(typed)) {
+      const auto cp866 = pc::utf8ToCp866Exactly(typed);
+      if (!cp866) {
+        fail(source, "a character in it has no CP866 code");
+        return r;
+      }
+      for (char b : *cp866) {
         const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(b));
         if (!k) {
           fail(source, "a character in it has no key");

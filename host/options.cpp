@@ -5,6 +5,8 @@
 namespace host {
 
 namespace {
+constexpr double kLongestSeconds = 365.0 * 24 * 3600;
+
 bool parseNumber(const std::string& s, double& out) {
   try {
     std::size_t used = 0;
@@ -54,7 +56,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--fail-writes-after") {
       if (!needValue()) return r;
       double v = 0;
-      if (!parseNumber(value, v) || v != static_cast<double>(static_cast<std::uint64_t>(v))) {
+      // Below 2^64 before the cast (a larger double has no uint64_t value).
+      if (!parseNumber(value, v) || !(v < 18446744073709551616.0) ||
+          v != static_cast<double>(static_cast<std::uint64_t>(v))) {
         r.error = "--fail-writes-after needs a whole number of bytes, not '" + value + "'";
         return r;
       }
@@ -66,8 +70,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--audio-in") { if (!needValue()) return r; o.audioIn = value; }
     else if (name == "--max-seconds") {
       if (!needValue()) return r;
-      if (!parseNumber(value, o.maxSeconds) || o.maxSeconds <= 0) {
-        r.error = "--max-seconds needs a positive number of seconds, not '" + value + "'";
+      // At most a year of virtual time, as a script's wait: more would not fit the clock's
+      // nanoseconds (and inf or nan are no time at all).
+      if (!parseNumber(value, o.maxSeconds) || !(o.maxSeconds > 0 && o.maxSeconds <= kLongestSeconds)) {
+        r.error = "--max-seconds needs a positive number of seconds up to a year, not '" + value + "'";
         return r;
       }
     } else if (name == "--scale") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,6 +35,7 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
   std::array<std::uint8_t, 1024> vectors;
   std::copy_n(pc.mem.data(), vectors.size(), vectors.begin());
   const std::uint8_t mask = pc.pic.mask();
+  const pc::Board::SlotLatches slots = pc.board.slotLatches();
   const std::vector<std::uint16_t> blocks = pc.dos.blocksInUse();
   const std::vector<std::string> callerArgs = pc.dos.commandLine();
   auto restore = [&] {
@@ -42,6 +44,7 @@ int runOnMachine(pc::Pc& pc, ProgramMain main, std::span<const std::string> args
     std::copy(vectors.begin(), vectors.end(), pc.mem.data());
     pc.out(0x21, mask);
     pc.sti();
+    pc.board.putBackSlotLatches(slots);
     pc.dos.releaseAllBut(blocks);
     pc.dos.setCommandLine(callerArgs);
     if (!name.empty() && pc.host()) pc.host()->programEnded();
@@ -90,8 +93,11 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   }
   std::string scriptText = o.keys;
   if (!o.scriptFile.empty()) {
-    std::ifstream in(o.scriptFile);
-    if (!in) {
+    // A folder opens as a stream that reads nothing: refused like a missing file.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(o.scriptFile, ec)) in.open(o.scriptFile);
+    if (!in.is_open() || !in) {
       std::fprintf(stderr, "%s: cannot read the key script %s\n", program.c_str(), o.scriptFile.c_str());
       return 2;
     }

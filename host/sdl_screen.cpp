@@ -1,6 +1,7 @@
 #include "host/sdl_screen.h"
 
 #include "host/x11_presenter.h"
+#include "host/x11_window_watch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -198,6 +199,8 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
   }
   pc::Frame black;
   s->show(black);
+  // Watched once the renderer is made (making one may create the X window again).
+  watchX11Window(s->window_);
   // The processor scales and the display server is waited for: off the program's thread.
   if (s->byProcessor_) s->presenter_ = X11Presenter::open(s->window_);
   return s;
@@ -212,6 +215,7 @@ Screen::~Screen() {
   if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  settleX11Window();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

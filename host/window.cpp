@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/screenshot.h"
+#include "host/x11_window_watch.h"
 #include "pc/cp866.h"
 
 namespace host {
@@ -321,6 +322,7 @@ void WindowHost::pumpEvents() {
   lastPumpNs_ = steadyNowNs();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
+  if (x11WindowGone()) closed_ = true;  // destroyed from outside: a close like any other
   if (pending_ && steadyNowNs() - pending_->sinceNs >= kTextWaitNs) resolvePending();
 }
 

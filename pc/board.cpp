@@ -15,7 +15,7 @@ namespace pc {
 
 namespace {
 constexpr int kChips = 3;
-constexpr int kSlots = 16;
+constexpr int kSlots = static_cast<int>(std::tuple_size_v<Board::SlotLatches>);
 constexpr std::uint32_t kChipStride = 0x400;
 }  // namespace
 
@@ -40,7 +40,7 @@ struct Board::Impl : SpeakerObserver {
   Speaker* speaker;
   std::array<TimerChip, kChips> chips{};
   SerialPort serial;
-  std::array<std::uint8_t, kSlots> slots{};
+  SlotLatches slots{};
   bool slotsFed = false;  // a slot 0..7 was written since the last period started
   std::uint8_t inputSample = 0x80;
   AudioSource* source = nullptr;
@@ -169,6 +169,12 @@ std::uint8_t Board::read(std::uint32_t linear) {
 void Board::setAudioSink(AudioSink* sink) { impl_->mixer.setSink(sink, impl_->machine.now()); }
 void Board::setAudioSource(AudioSource* source) { impl_->source = source; }
 void Board::sync() { impl_->mixer.renderTo(impl_->machine.now()); }
+
+Board::SlotLatches Board::slotLatches() const { return impl_->slots; }
+void Board::putBackSlotLatches(const SlotLatches& latches) {
+  impl_->slots = latches;
+  impl_->slotsFed = false;
+}
 
 std::uint16_t Board::periodCount() const { return static_cast<std::uint16_t>(impl_->chips[0].count(0)); }
 bool Board::rtsOn() const { return impl_->serial.rtsOn(); }

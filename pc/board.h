@@ -29,6 +29,7 @@
 // its sound").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,16 @@ class Board {
   void setAudioSource(AudioSource* source);
   // Brings the analogue side up to the current virtual time (called after time advances).
   void sync();
+
+  // The output slots' latches, 0..15, as last written. A shell keeps them when it starts a
+  // program and puts them back when the program ends (host::runOnMachine): a program after it
+  // that writes only some slots (the dictaphone's slot 0 at start) must not replay what this
+  // one left in the others. Putting back feeds nothing: what the program wrote since the
+  // period in progress began is not played either, so its sound fades out as when an engine
+  // stops.
+  using SlotLatches = std::array<std::uint8_t, 16>;
+  SlotLatches slotLatches() const;
+  void putBackSlotLatches(const SlotLatches& latches);
 
   // Observed state, for tests and the front ends.
   std::uint16_t periodCount() const;   // counter 0 of chip 0 as last loaded; 0 while stopped

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,8 @@ void appendUtf8(std::string& out, std::uint8_t code);
 std::string cp866ToUtf8(std::string_view cp866);
 // CP866 bytes of a UTF-8 string at run time; characters outside the code page become '?'.
 std::string utf8ToCp866(std::string_view utf8);
+// The same, or nothing when a character has no CP866 code (or the UTF-8 is cut short).
+std::optional<std::string> utf8ToCp866Exactly(std::string_view utf8);
 
 namespace detail {
 template <std::size_t N>

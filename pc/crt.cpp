@@ -94,8 +94,13 @@ void Crt::putChar(std::uint8_t c) {
       setCursorScreen(winX1_ - 1, cursorRow0());
       return;
     default:
-      break;
+      putGlyph(c);
+      return;
   }
+}
+
+void Crt::putGlyph(std::uint8_t c) {
+  Video& v = pc_.video;
   // Text mode: character and attribute; graphics: the glyph in the text colour (bit 7, the
   // blink bit, makes the BIOS XOR it onto the screen).
   v.writeCharAttr(c, graphicsMode() ? static_cast<std::uint8_t>(textAttr_ & 0x8F) : textAttr_, 1);
@@ -109,6 +114,10 @@ void Crt::putChar(std::uint8_t c) {
 
 void Crt::write(std::string_view text) {
   for (char c : text) putChar(static_cast<std::uint8_t>(c));
+}
+
+void Crt::writeGlyphs(std::string_view text) {
+  for (char c : text) putGlyph(static_cast<std::uint8_t>(c));
 }
 
 void Crt::writeLn(std::string_view text) {

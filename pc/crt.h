@@ -61,6 +61,9 @@ class Crt {
   void write(std::string_view text);
   void writeLn(std::string_view text = {});
   void write(char c) { write(std::string_view(&c, 1)); }
+  // Writes every byte as its glyph, control codes too (the character generator has one for each
+  // code), with the cursor moving and wrapping as for any other character.
+  void writeGlyphs(std::string_view text);
 
   // A key is waiting (a keyboard poll: time moves on by one poll).
   bool keyPressed();
@@ -86,6 +89,7 @@ class Crt {
   bool graphicsMode() const;
   void blankAtCursor();
   void putChar(std::uint8_t c);
+  void putGlyph(std::uint8_t c);
   void newLine();
   void scrollWindowUp();
   void setCursorScreen(int col0, int row0);  // 0-based screen cell

@@ -37,29 +37,38 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A character DOS does not take in a file name: control codes, the wildcards, and the
+// separators of its command line.
+bool refusedInName(char c) {
+  const auto u = static_cast<std::uint8_t>(c);
+  return u < 0x20 || std::string_view("*?<>|\"+,;=[]").find(c) != std::string_view::npos;
+}
+
 // Splits a DOS name into components: drive letters dropped, "." skipped, ".." climbs but never
-// above the work folder.
+// above the work folder. Nothing for a name DOS refuses: a component with a character it does
+// not take, or with an empty base (".pc7", an empty answer with its extension put on).
 std::optional<std::vector<std::string>> components(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
   std::vector<std::string> parts;
   std::string cur;
-  auto flush = [&]() -> bool {
+  bool refused = false;
+  auto flush = [&] {
     if (cur.empty() || cur == ".") {
     } else if (cur == "..") {
       if (!parts.empty()) parts.pop_back();
     } else {
+      if (cur.front() == '.') refused = true;
       parts.push_back(cur);
     }
     cur.clear();
-    return true;
   };
   for (char c : name) {
-    if (c == '\0') return std::nullopt;
+    if (refusedInName(c)) return std::nullopt;
     if (c == '\\' || c == '/') flush();
     else cur += c;
   }
   flush();
-  if (parts.empty()) return std::nullopt;
+  if (parts.empty() || refused) return std::nullopt;
   return parts;
 }
 // A probe that opens nothing for reading (a FIFO or a device is not touched).

@@ -43,7 +43,12 @@ struct Table {
     p.graph.putImage((n % kCellsPerRow) * kCellWidthPx, (n / kCellsPerRow) * kCellHeightPx, highlight,
                      pc::graph::XORPut);
   }
-  void writeCell(int n) { writeAt(p, cellColumn(n), cellRow(n), cellText(n)); }
+  // Drawn as glyphs: a name byte that is a control code (CR, LF, BS, BEL) would otherwise move
+  // the cursor and break the cells' columns.
+  void writeCell(int n) {
+    p.crt.gotoXY(cellColumn(n), cellRow(n));
+    p.crt.writeGlyphs(cellText(n));
+  }
   int current() const { return p.CurrentPhoneme; }
   // The text cursor where the next typed character goes.
   void placeCursor(int offset) { p.crt.gotoXY(cellColumn(current()) + offset, cellRow(current())); }

@@ -1,8 +1,10 @@
 #include "speakdemo/speakdemo.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/speech/driver_calls.h"
+#include "pc/cp866.h"
 #include "pc/pc.h"
 #include "speakdemo/texts.h"
 
@@ -114,6 +116,8 @@ std::optional<int> startUp(Speakdemo& s) {
   }
   if (!loadDictionary(s)) {
     s.crt.write(kNoDictionary);
+    // Also where a run without a screen is read, as the other programs that cannot start do.
+    std::fprintf(stderr, "%s\n", pc::cp866ToUtf8(kNoDictionary).c_str());
     return 1;
   }
   // The adapter found, then mode 0 of its driver: the CGA's 320x200 four-colour mode.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "pc/pc.h"
+#include "common/speech/assembly.h"
 #include "common/speech/dos_file.h"
 #include "speechdriver/speech_driver.h"
 
@@ -35,6 +36,7 @@ bool SpeechDriver::readBasis() {
   if (local.fault != speech::DosReadFault::NotOpened) {
     std::copy(local.bytes.begin(), local.bytes.end(), basis_.begin());
     missingBasisReported_ = false;
+    reportSilentBasis("BASREZ.C7 in the work folder");
     return true;
   }
   if (!defaultBasisRead_) {
@@ -46,6 +48,7 @@ bool SpeechDriver::readBasis() {
   if (defaultBasisRead_) {
     std::copy(defaultBasis_.begin(), defaultBasis_.end(), basis_.begin());
     missingBasisReported_ = false;
+    reportSilentBasis("the default basis");
     return true;
   }
   // Neither: the phrase is silent. Said once, not for every phrase of a demonstration's loop.
@@ -55,6 +58,15 @@ bool SpeechDriver::readBasis() {
     missingBasisReported_ = true;
   }
   return false;
+}
+
+// A basis that opens but holds no sound makes every phrase silent, which looks like a broken
+// driver: said once per run, naming the default basis a user can go back to.
+void SpeechDriver::reportSilentBasis(const char* which) {
+  if (silentBasisReported_ || !speech::basisIsSilent(basis_)) return;
+  std::fprintf(stderr, "speech driver: %s holds no sound (every period is silent): speaking silence; the default basis is %s\n",
+               which, defaultBasisPath_.string().c_str());
+  silentBasisReported_ = true;
 }
 
 }  // namespace speechdriver

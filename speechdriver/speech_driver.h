@@ -80,6 +80,8 @@ class SpeechDriver {
   // BASREZ.C7 of the current folder, else the default one: false (and one line on stderr the
   // first time) when neither can be read.
   bool readBasis();
+  // One line on stderr, the first time in the run the basis just read is silent.
+  void reportSilentBasis(const char* which);
 
   pc::Pc& pc_;
   pc::SegmentView buffer_;
@@ -90,6 +92,7 @@ class SpeechDriver {
   std::vector<std::uint8_t> defaultBasis_;  // read once, when first needed
   bool defaultBasisRead_ = false;
   bool missingBasisReported_ = false;
+  bool silentBasisReported_ = false;
   std::vector<std::uint8_t> dictionaryFile_;
   std::vector<Element> elements_;
 };

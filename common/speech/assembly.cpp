@@ -16,6 +16,14 @@ int entryCount(std::span<const std::uint8_t> image) {
   return static_cast<int>(std::min<std::size_t>((image.size() - 1) / 2, kDescriptionEntries));
 }
 
+bool basisIsSilent(BasisView basis) {
+  for (std::size_t i = 0; i < basis.size(); ++i) {
+    const std::uint8_t sample = i % kBasisPeriodBytes == 0 ? basis[i] & ~kVoicelessFlag : basis[i];
+    if (sample != 0) return false;
+  }
+  return true;
+}
+
 int lastSoundingEntry(std::span<const std::uint8_t> image) {
   int k = entryCount(image) - 1;
   while (k > 1 && image[static_cast<std::size_t>(1 + 2 * k)] == kPausePhoneme) --k;

@@ -38,6 +38,10 @@ struct AssemblyState {
   std::uint8_t currentJitterMask = 3;   // 3 voiced, FFh voiceless
 };
 
+// A basis that holds no sound: every period all zero (the voiceless flags aside), as an empty
+// or cleared BASREZ.C7 reads. Everything assembled from it is silence.
+bool basisIsSilent(BasisView basis);
+
 // The 64 jitter bytes all assemblies of a run use in turn.
 extern const std::uint8_t kJitterTable[64];
 

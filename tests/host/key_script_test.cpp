@@ -34,6 +34,11 @@ TEST(KeyScript, BadItemsAreNamed) {
     EXPECT_TRUE(s.items.empty());
   }
   EXPECT_NE(host::parseScript("F1 Flop").error.find("Flop"), std::string::npos);
+  // Text is typed in CP866: a character the code page lacks is named, not typed as '?'.
+  const auto foreign = host::parseScript("F8 'ab' '中é' Enter");
+  EXPECT_NE(foreign.error.find("'中é'"), std::string::npos) << foreign.error;
+  EXPECT_NE(foreign.error.find("CP866"), std::string::npos) << foreign.error;
+  EXPECT_TRUE(host::parseScript("'?'").error.empty());
 }
 
 TEST(KeyScript, DeliversInOrderAtTheirTimesAndEndsWhenSpent) {

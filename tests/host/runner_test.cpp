@@ -62,6 +62,9 @@ TEST_F(Runner, ExitCodesOfTheWaysARunEnds) {
   EXPECT_EQ(run({"--headless", "--max-seconds", "2", "--keys", "a wait:5000"}), 124);
   EXPECT_EQ(run({"--frobnicate"}), 2);
   EXPECT_EQ(run({"--headless", "--keys", "F1 Flop"}), 2);          // bad item, before the program starts
+  EXPECT_EQ(run({"--headless", "--keys", "'\xE4\xB8\xAD\xC3\xA9'"}), 2);  // characters with no CP866 code
+  EXPECT_EQ(run({"--headless", "--script", dir.string()}), 2);    // a folder is no script
+  EXPECT_EQ(run({"--headless", "--script", "missing.keys"}), 2);
   EXPECT_EQ(run({"--help"}), 0);
 }
 

@@ -265,4 +265,30 @@ TEST(BoardAnalogue, StoppedCounterFadesTheHeldLevelOut) {
   EXPECT_LT(after, 1e-3f);  // -60 dBFS
 }
 
+// A shell ending a program puts the slot latches back. That feeds nothing: the block the
+// program's last interrupt wrote is not played, the held level fades as when an engine stops
+// (no step), and a later write of slot 0 alone plays none of what the program left.
+TEST(BoardAnalogue, PuttingTheLatchesBackFeedsNothing) {
+  pc::Pc pc;
+  KeepSink sink;
+  pc.board.setAudioSink(&sink);
+  const pc::Board::SlotLatches atStart = pc.board.slotLatches();
+  playSlotSquare(pc, 64, 1'000'000);
+  pc.wait(20 * pc::kNsPerMs);
+  pc.out(0x21, 0xFF);  // the program ends: IRQ 7 masked, its last block not yet latched
+  pc.board.putBackSlotLatches(atStart);
+  EXPECT_EQ(pc.board.slot(3), 0);
+  const pc::Nanos end = pc.now();
+  pc.wait(30 * pc::kNsPerMs);
+  pc.poke(0xEA00, 0, 0x00);  // the next program's first write, with the counter still running
+  pc.wait(100 * pc::kNsPerMs);
+  pc.board.sync();
+  const auto at = [](pc::Nanos t) { return static_cast<std::size_t>(t * pc::kHostRateHz / pc::kNsPerSecond); };
+  EXPECT_LT(support::maxStep(sink.samples, at(end), at(end + 20 * pc::kNsPerMs)), 0.01);  // -40 dBFS
+  float after = 0;
+  for (std::size_t i = at(end + 20 * pc::kNsPerMs); i < sink.samples.size(); ++i)
+    after = std::max(after, std::fabs(sink.samples[i]));
+  EXPECT_LT(after, 1e-3f);  // -60 dBFS
+}
+
 }  // namespace

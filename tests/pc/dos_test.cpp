@@ -170,6 +170,32 @@ TEST_F(DosFiles, NamesStayInsideTheWorkFolder) {
   EXPECT_EQ(pc.dos.create(std::string("a\0b", 3)).error, pc::DosError::PathNotFound);
 }
 
+// Names DOS refuses: an empty base, wildcards, control codes, its separators. Creating one is
+// "path not found", opening one "file not found" even where the host folder has such a file.
+TEST_F(DosFiles, NamesDosRefusesAreRefused) {
+  pc::Pc pc(cfg);
+  const std::string refused[] = {".pc7", "sub\\.x", "a*b?", "a?", "*.*", "a<b", "a>b", "a|b", "a\"b", "a+b", "a,b",
+                                 "a;b", "a=b", "a[b", "a]b", "a\tb", std::string("a\x01.b"), std::string("a\x1F")};
+  fs::create_directories(dir / "sub");
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(pc.dos.create(name).error, pc::DosError::PathNotFound);
+    put(name.substr(name.find('\\') + 1), "x");
+    EXPECT_EQ(pc.dos.open(name, pc::OpenMode::Read).error, pc::DosError::FileNotFound);
+    EXPECT_FALSE(pc.dos.exists(name));
+    fs::remove(dir / name.substr(name.find('\\') + 1));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);  // sub
+  // What DOS takes still works: dots inside, "." and "..", box-drawing and Cyrillic codes.
+  for (const std::string& name : {std::string("a.b.c"), std::string(".\\x.y"), std::string("sub\\..\\z"),
+                                  pc::utf8ToCp866("ы═.dat")}) {
+    SCOPED_TRACE(name);
+    auto h = pc.dos.create(name);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(pc.dos.close(h.value), pc::DosError::None);
+  }
+}
+
 // Links inside the work folder are followed; a link that leads out (through "..", or to an
 // absolute path) is a name that is not there, for every file function. Both ways of resolving
 // beneath the folder: the kernel's and the component walk used where the kernel lacks it.

@@ -137,6 +137,49 @@ TEST_F(BasisTableTest, OddFilesStillGiveFiveColumnCells) {
   EXPECT_EQ(speech::findPhoneme(p->PhonemeNames, "zz"), -1);
 }
 
+// Control codes in a name show as the glyphs the font has for them (CR ♪, LF ◙), and the
+// cells keep their five columns.
+TEST_F(BasisTableTest, ControlBytesInNamesShowAsGlyphs) {
+  Bytes names(1024, ' ');
+  for (int n = 0; n < 256; ++n) names[static_cast<std::size_t>(n * 4)] = 3;
+  const Bytes r15 = {0x03, 0x0D, 0x39, 0x39}, r20 = {0x03, 0x51, 0x0A, 0x5A}, r30 = {0x03, 0x07, 0x08, 0x41};
+  std::copy(r15.begin(), r15.end(), names.begin() + 15 * 4);
+  std::copy(r20.begin(), r20.end(), names.begin() + 20 * 4);
+  std::copy(r30.begin(), r30.end(), names.begin() + 30 * 4);
+  writeFile(dir() / "phonema.c7", names);
+  writeFile(dir() / "phonlen.c7", Bytes(256, 2));
+  started();
+  p->CurrentPhoneme = 200;
+  until([&] {
+    keys("");
+    basisTable(*p);
+  });
+  // The rows as characters (the dump is UTF-8; the glyphs of the control codes take 3 bytes).
+  auto characters = [](const std::string& utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+      std::size_t n = 1;
+      while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+      out.push_back(utf8.substr(i, n));
+      i += n;
+    }
+    return out;
+  };
+  auto cellOf = [&](int n) {
+    const auto row = characters(screen().at(static_cast<std::size_t>(n / 16 + 3)));
+    std::string text;
+    for (int c = 0; c < 5; ++c) text += row.at(static_cast<std::size_t>(n % 16 * 5 + c));
+    return text;
+  };
+  auto flag = [&](int n) { return std::string(voiceless(*p, n) ? "1" : "0"); };
+  EXPECT_EQ(cellOf(15), "♪99" + flag(15) + "2");
+  EXPECT_EQ(cellOf(20), "Q◙Z" + flag(20) + "2");
+  EXPECT_EQ(cellOf(30), "•◘A" + flag(30) + "2");
+  EXPECT_EQ(cellOf(16), "   " + flag(16) + "2");
+  for (int row = 4; row <= 19; ++row)
+    EXPECT_EQ(characters(screen().at(static_cast<std::size_t>(row - 1))).size(), 80u) << row;
+}
+
 TEST_F(BasisTableTest, AThousandOpeningsKeepFreeMemory) {
   const std::uint32_t free = pc->dos.freeBytes();
   std::string script;

@@ -67,6 +67,29 @@ TEST_F(SpeechTest, CtrlF10PlaysPointerSixSamplesFromPointerFive) {
   EXPECT_NEAR(pitch.cycles, 40, 2);
 }
 
+// A basis with no sound in memory (every period zero but for the voiceless flags) plays
+// silence: F10 and Ctrl+F10 say so on the status line and ask for no key; a basis with sound
+// says nothing.
+TEST_F(SpeechTest, ASilentBasisIsSaidAtF10AndCtrlF10) {
+  p->Phrase.Description[0] = {0, 0x00};
+  p->PointerCount = 6;  // Ctrl+F10 plays 800 samples from 3000
+  p->Pointers[5] = 3000;
+  p->Pointers[6] = 800;
+  const std::string said = " Базис без звука";
+  std::fill_n(p->Basis.begin(), 128, std::int8_t{10});
+  editor("F10 wait:500 " + shot("sound.txt"));
+  EXPECT_EQ(cells(shotLines("sound.txt").at(0), 20, 16), std::string(16, ' '));
+  for (const char* key : {"F10", "Ctrl+F10"}) {
+    SCOPED_TRACE(key);
+    p->Basis.fill(0);
+    for (std::size_t n = 0; n < 256; n += 3) p->Basis[n * 128] = 1;
+    p->Pointers[6] = 800;
+    editor(std::string(key) + " wait:500 " + shot("silent.txt"));
+    EXPECT_EQ(cells(shotLines("silent.txt").at(0), 20, 16), said);
+    EXPECT_EQ(p->output.remaining, 0) << "played all the same";
+  }
+}
+
 // The phrase: a basis naming М, Ма, А, Ам, 252 "_2" and 253 "_4"; the line ма/ма typed
 // with Ctrl+F6, written with Ctrl+F3 and heard with F10.
 TEST_F(PhonbaseTest, TypedPhraseIsSeenSavedAndHeard) {

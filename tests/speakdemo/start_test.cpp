@@ -86,10 +86,16 @@ TEST(StartUp, AMissingOrBrokenDictionaryEndsWithOne) {
   const std::vector<std::uint8_t> falling = {1, 0, 4, 0, 3, 0, 0};  // o(1) below o(0)
   for (const auto& file : {std::vector<std::uint8_t>{}, cutShort, falling}) {
     RealDriverRun r(file);
+    ::testing::internal::CaptureStderr();
     const auto outcome = r.run("");
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(row(r.rig.machine.pc, 1), "Файл словаря не загружен");
+    EXPECT_EQ(stderrText, "Файл словаря не загружен\n");
+    // The screen keeps the message without a line end.
+    pc::Crt crt(r.rig.machine.pc);
+    EXPECT_EQ(crt.whereY(), 1);
   }
 }
 

@@ -226,3 +226,33 @@ TEST(SpeakText, WithNoBasisAtAllIsSilentAndSaysSoOnce) {
 
 }  // namespace
 }  // namespace drivertest
+
+namespace drivertest {
+namespace {
+
+// A folder's basis that opens but holds no sound (empty, or every period zero but for the
+// voiceless flags) is spoken as silence, and the driver says so once in the run, naming the
+// default basis; a basis with sound says nothing.
+TEST(SpeakText, ASilentBasisIsSaidOnceWithTheDefaultNamed) {
+  Bytes flagsOnly(32768, 0);
+  for (std::size_t n = 0; n < 256; n += 2) flagsOnly[n * 128] = 1;
+  for (const Bytes& silent : {Bytes{}, Bytes(32768, 0), flagsOnly}) {
+    DriverRig d(false);
+    writeFile(d.dir / "BASREZ.C7", silent);
+    testing::internal::CaptureStderr();
+    firstSample(d);
+    firstSample(d);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("holds no sound"), std::string::npos) << said;
+    EXPECT_NE(said.find((d.dir / "beside-the-programs" / "BASREZ.C7").string()), std::string::npos) << said;
+  }
+  DriverRig d(false);
+  writeFile(d.dir / "BASREZ.C7", basisStartingWith(50));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(firstSample(d), 50);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace drivertest

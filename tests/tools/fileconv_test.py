@@ -92,7 +92,7 @@ class ToolCase(unittest.TestCase):
 # An editor-made piece: sorted by start (equal starts in insertion order), spare 0. Pitch 22 is
 # nested three times (two notes from 10, the second shorter, and one from 20) and sounds twice
 # identically from 100; a gap of more than 255 units; a note from 0; seventeen identical notes
-# (End pressed again and again), more than MIDI has channels for.
+# (End pressed again and again), more than MIDI has channels for; a note to the last unit.
 EDITOR_PIECE = [
     (0, 8, 1, 0),
     (10, 50, 22, 0),
@@ -103,26 +103,30 @@ EDITOR_PIECE = [
     (100, 120, 22, 0),
     (100, 120, 22, 0),
     (400, 412, 13, 0),
-] + [(600, 610, 40, 0)] * 17
+] + [(600, 610, 40, 0)] * 17 + [(32700, 32766, 60, 0)]
 
 
 class PieceMidi(ToolCase):
     def test_editor_piece_round_trip_and_times(self):
         src = self.write("a.not", piece(EDITOR_PIECE))
-        self.run_tool("piece-to-midi", src, "a.mid")
-        got = midi_notes(self.dir / "a.mid")
-        unit = unit_seconds()
-        self.assertEqual(len(got), len(EDITOR_PIECE))
-        for (start, end, pitch, _), (s, e, key, channel) in zip(EDITOR_PIECE, got):
-            self.assertAlmostEqual(s, start * unit, places=4)
-            self.assertAlmostEqual(e, end * unit, places=4)
-            self.assertEqual(key, pitch + 35 + 12)  # pitch 22 sounds as MIDI 69, A 440
-            self.assertNotEqual(channel, 9)
-        # Notes of one key that overlap are on separate channels, up to the 15 there are.
-        self.assertEqual(len({c for _, _, k, c in got[1:5] if k == 69}), 3)
-        self.assertEqual(len({c for _, _, k, c in got if k == 87}), 15)
-        self.run_tool("midi-to-piece", "a.mid", "b.not")
-        self.assertEqual((self.dir / "b.not").read_bytes(), src.read_bytes())
+        # The default tempo, and the shortest unit (a factor of 1), where a tempo event in whole
+        # microseconds drifts by half a unit over the piece's last time units.
+        for args, tempo in [((), 120), (("--tempo", "10000"), 10000)]:
+            with self.subTest(tempo=tempo):
+                self.run_tool("piece-to-midi", src, "a.mid", *args)
+                got = midi_notes(self.dir / "a.mid")
+                unit = unit_seconds(tempo=tempo)
+                self.assertEqual(len(got), len(EDITOR_PIECE))
+                for (start, end, pitch, _), (s, e, key, channel) in zip(EDITOR_PIECE, got):
+                    self.assertAlmostEqual(s, start * unit, delta=1e-4 + 5e-5 * s)
+                    self.assertAlmostEqual(e, end * unit, delta=1e-4 + 5e-5 * e)
+                    self.assertEqual(key, pitch + 35 + 12)  # pitch 22 sounds as MIDI 69, A 440
+                    self.assertNotEqual(channel, 9)
+                # Notes of one key that overlap are on separate channels, up to the 15 there are.
+                self.assertEqual(len({c for _, _, k, c in got[1:5] if k == 69}), 3)
+                self.assertEqual(len({c for _, _, k, c in got if k == 87}), 15)
+                self.run_tool("midi-to-piece", "a.mid", "b.not", *args)
+                self.assertEqual((self.dir / "b.not").read_bytes(), src.read_bytes())
 
     def test_demo_piece_at_other_playback_values(self):
         demo = (DATA / "demo.not").read_bytes()
@@ -177,6 +181,25 @@ class MidiIn(ToolCase):
         start, end, pitch, spare = struct.unpack_from("<hhBB", data, 6)
         unit = unit_seconds()
         self.assertEqual((start, end, pitch, spare), (round(0.125 / unit), round(0.25 / unit), 2, 0))
+
+
+    def test_a_tempo_map_in_its_own_track(self):
+        # As score editors export: format 1, the tempo map in track 0, notes in track 1.
+        mid = mido.MidiFile(type=1, ticks_per_beat=480)
+        tempo, notes = mido.MidiTrack(), mido.MidiTrack()
+        mid.tracks += [tempo, notes]
+        tempo.append(mido.MetaMessage("set_tempo", tempo=500000, time=0))
+        tempo.append(mido.MetaMessage("set_tempo", tempo=250000, time=960))  # twice as fast from beat 2
+        for key in (60, 62, 64):
+            notes.append(mido.Message("note_on", note=key, velocity=80, time=0))
+            notes.append(mido.Message("note_off", note=key, velocity=0, time=480))
+        mid.save(str(self.dir / "map.mid"))
+        self.run_tool("midi-to-piece", "map.mid", "map.not")
+        data = (self.dir / "map.not").read_bytes()
+        unit = unit_seconds()
+        want = [(0.0, 0.5, 13), (0.5, 1.0, 15), (1.0, 1.25, 17)]  # seconds, pitch (key - 47)
+        self.assertEqual([struct.unpack_from("<hhBB", data, i) for i in range(0, len(data), 6)],
+                         [(round(s / unit), round(e / unit), p, 0) for s, e, p in want])
 
 
 class PieceSound(ToolCase):
@@ -381,6 +404,12 @@ class BadInput(ToolCase):
         self.write("badnum.csv", b"row,table,frequency_hz,duration_s,frequency_bytes,duration_bytes\n1,x,2,0.5,,\n")
         self.write("bad.c7", b"\x05\x00\x01")
         self.write("big.pc7", b"\x64" * 600)
+        for folder in ["sg", "kit"]:
+            (self.dir / folder).mkdir()
+        self.write("sg/p.not", (DATA / "demo.not").read_bytes())
+        self.write("sg/git", b"\0" * 100)
+        self.write("kit/kubex.dat", b"\0" * 2000)
+        self.write("kit/kubex.gfx", (DATA / "kubex.gfx").read_bytes())
         cases = [
             (("midi-to-piece", "cut.mid", "o.not"), "cut off"),
             (("midi-to-piece", "notmidi.mid", "o.not"), "not a Standard MIDI File"),
@@ -392,6 +421,8 @@ class BadInput(ToolCase):
             (("speak", "bad.c7", "o"), "not a dictionary"),
             (("speak", "big.pc7", "o.wav"), "not a description"),
             (("piece-to-midi", DATA / "demo.not", "o.mid", "--counter", "1", "--tempo", "218"), "low byte of 0"),
+            (("piece-to-wav", "sg/p.not", "o.wav"), "shorter than 128 bytes"),
+            (("drums-to-wav", "--kit", "kit", "o.wav"), "shorter than 26624 bytes"),
         ]
         for args, words in cases:
             with self.subTest(args=args):

@@ -1,6 +1,8 @@
 // drumkit's figures: as MIDI from its figure table and step delay; as sound from its own
 // start-up and sequencer (F9 with F10 at the first step, so one bar plays).
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <system_error>
 
 #include "drumkit/drumkit.h"
@@ -96,6 +98,17 @@ bool drumsToWav(int figure, int tempo, const fs::path& kitFolder, const fs::path
     error = "no drum kit (kubex.dat with kubex.gfx) in " + (kitFolder.empty() ? std::string(".") : kitFolder.string()) +
             " or in the default data";
     return false;
+  }
+  // drumkit's start-up ends on a short kit file with its message on the screen: said here in
+  // one line instead.
+  for (const auto& [name, bytes] : {std::pair<const char*, std::uintmax_t>{"kubex.dat", drumkit::kSampleBankBytes},
+                                    {"kubex.gfx", drumkit::kPictureBytes}}) {
+    std::error_code ec;
+    const fs::path file = fileNamed(folder, name);
+    if (fs::file_size(file, ec) < bytes || ec) {
+      error = file.string() + " is shorter than " + std::to_string(bytes) + " bytes: drumkit cannot start with it";
+      return false;
+    }
   }
   const host::ParsedScript f10 = host::parseScript("F10");
   OneKeyHost host(f10.items.at(0).key);

@@ -43,22 +43,23 @@ bool recordSound(pc::Pc& pc, const fs::path& wav, const std::function<void()>& p
   return commitPart(part, wav, error);
 }
 
-fs::path dataFolderWith(const fs::path& inputFolder, const std::string& name) {
+fs::path fileNamed(const fs::path& folder, const std::string& name) {
   auto lower = [](std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
   };
-  auto holds = [&](const fs::path& folder) {
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec)) return false;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-      if (lower(entry.path().filename().string()) == lower(name) && entry.is_regular_file(ec)) return true;
-    return false;
-  };
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return {};
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (lower(entry.path().filename().string()) == lower(name) && entry.is_regular_file(ec)) return entry.path();
+  return {};
+}
+
+fs::path dataFolderWith(const fs::path& inputFolder, const std::string& name) {
   const fs::path here = inputFolder.empty() ? fs::path(".") : inputFolder;
-  if (holds(here)) return here;
+  if (!fileNamed(here, name).empty()) return here;
   const fs::path data = speechdriver::defaultDataFolder();
-  if (holds(data)) return data;
+  if (!fileNamed(data, name).empty()) return data;
   return {};
 }
 

@@ -24,5 +24,7 @@ bool recordSound(pc::Pc& pc, const std::filesystem::path& wav, const std::functi
 // The folder holding `name` (any case): the input file's folder first, else the data folder
 // beside the programs (build/data). Empty when neither has it.
 std::filesystem::path dataFolderWith(const std::filesystem::path& inputFolder, const std::string& name);
+// The file in `folder` whose name is `name` in any case; empty when there is none.
+std::filesystem::path fileNamed(const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace fileconv

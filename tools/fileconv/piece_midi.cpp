@@ -23,6 +23,28 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The tempo event of a file at this unit (whole microseconds: 5,299.2 us a quarter at the
+// shortest unit is written as 5,299).
+std::uint32_t microsecondsPerQuarter(double unit) {
+  return std::min<std::uint32_t>(static_cast<std::uint32_t>(std::llround(unit * 1e6 * kTicksPerQuarter)), 0xFFFFFF);
+}
+
+// A file on this playback's clock, as piece-to-midi writes it (12 ticks a quarter, every tempo
+// event the unit's): its ticks are units, read one for one, since the tempo event's whole
+// microseconds would drift from the unit by up to a unit over a long piece at a high tempo.
+bool onUnitClock(const smf::File& file, double unit) {
+  if (file.division != kTicksPerQuarter) return false;
+  bool any = false;
+  for (const smf::Track& t : file.tracks)
+    for (const smf::Event& e : t.events)
+      if (e.status == 0xFF && e.metaType == smf::kMetaTempo) {
+        const std::uint32_t us = (std::uint32_t{e.data[0]} << 16) | (std::uint32_t{e.data[1]} << 8) | e.data[2];
+        if (us != microsecondsPerQuarter(unit)) return false;
+        any = true;
+      }
+  return any;
+}
+
 }  // namespace
 
 bool unitSeconds(const PiecePlayback& p, double& seconds, std::string& error) {
@@ -78,8 +100,7 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
 
   smf::Track track;
   track.events.push_back(smf::meta(0, smf::kMetaTrackName, {'s', 'c', 'o', 'r', 'e', 'p', 'a', 'd'}));
-  const auto usPerQuarter = static_cast<std::uint32_t>(std::llround(unit * 1e6 * kTicksPerQuarter));
-  track.events.push_back(smf::tempo(0, std::min<std::uint32_t>(usPerQuarter, 0xFFFFFF)));
+  track.events.push_back(smf::tempo(0, microsecondsPerQuarter(unit)));
 
   struct Timed {
     std::uint32_t tick;
@@ -151,6 +172,7 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
   }
   std::size_t drums = 0, outside = 0, late = 0, lengthened = 0;
   std::vector<scorepad::NoteRecord> records;
+  const bool unitTicks = onUnitClock(read.file, unit);
   for (const smf::Note& n : smf::notes(read.file)) {
     if (n.channel == kDrumChannel) {
       ++drums;
@@ -161,8 +183,8 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
       ++outside;
       continue;
     }
-    const double start = std::round(n.startSeconds / unit);
-    double end = std::round(n.endSeconds / unit);
+    const double start = unitTicks ? n.startTick : std::round(n.startSeconds / unit);
+    double end = unitTicks ? n.endTick : std::round(n.endSeconds / unit);
     if (end <= start) {
       end = start + 1;  // a note shorter than half a unit sounds for one
       ++lengthened;

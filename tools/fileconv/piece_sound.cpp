@@ -22,13 +22,14 @@ bool pieceToWav(std::span<const std::uint8_t> pieceBytes, const PiecePlayback& p
     error = "no wave file \"git\" beside the piece or in the default data";
     return false;
   }
+  // scorepad's start-up ends on a git under one record, with its message on the screen: said
+  // here in one line instead.
   std::error_code ec;
-  // scorepad ends at start-up on a git under one record; say it here rather than end a run.
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().filename() == "git" && entry.file_size(ec) < scorepad::kWaveRecordBytes) {
-      error = (folder / "git").string() + " is shorter than 128 bytes";
-      return false;
-    }
+  const fs::path git = fileNamed(folder, "git");
+  if (fs::file_size(git, ec) < scorepad::kWaveRecordBytes || ec) {
+    error = git.string() + " is shorter than 128 bytes: scorepad cannot play with it";
+    return false;
+  }
   pc::PcConfig config;
   config.workDir = folder;
   pc::Pc machine(config);

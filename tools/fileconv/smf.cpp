@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -255,18 +256,22 @@ std::vector<Note> notes(const File& file) {
     secondsPerTickSmpte = 1.0 / (rate * (file.division & 0xFF));
   }
   const double ppq = file.division & 0x7FFF;
+  // Seconds at each tempo change, so that a tick's time is one search away.
+  struct Segment {
+    std::uint32_t tick;
+    double seconds, usPerQuarter;
+  };
+  std::vector<Segment> segments{{0, 0.0, 500000.0}};  // 120 beats a minute until the first tempo event
+  for (const auto& [t, v] : tempos) {
+    const Segment& last = segments.back();
+    segments.push_back({t, last.seconds + (t - last.tick) * last.usPerQuarter / ppq * 1e-6, static_cast<double>(v)});
+  }
   auto seconds = [&](std::uint32_t tick) {
     if (smpte) return tick * secondsPerTickSmpte;
-    double s = 0;
-    std::uint32_t at = 0;
-    double us = 500000;  // 120 beats a minute until the first tempo event
-    for (const auto& [t, v] : tempos) {
-      if (t >= tick) break;
-      s += (t - at) * us / ppq;
-      at = t;
-      us = v;
-    }
-    return (s + (tick - at) * us / ppq) * 1e-6;
+    const auto it = std::upper_bound(segments.begin(), segments.end(), tick,
+                                     [](std::uint32_t t, const Segment& s) { return t < s.tick; });
+    const Segment& s = *std::prev(it);
+    return s.seconds + (tick - s.tick) * s.usPerQuarter / ppq * 1e-6;
   };
 
   struct Placed {
@@ -299,6 +304,7 @@ std::vector<Note> notes(const File& file) {
       Note n;
       n.startSeconds = seconds(e.tick);
       n.endSeconds = -1;
+      n.startTick = n.endTick = e.tick;
       n.track = static_cast<int>(p.track);
       n.channel = channel;
       n.key = key;
@@ -308,11 +314,15 @@ std::vector<Note> notes(const File& file) {
       auto it = sounding.find(id);
       if (it == sounding.end() || it->second.empty()) continue;  // an off without an on
       out[it->second.front()].endSeconds = seconds(e.tick);
+      out[it->second.front()].endTick = e.tick;
       it->second.pop_front();
     }
   }
   for (auto& [id, open] : sounding)
-    for (std::size_t i : open) out[i].endSeconds = seconds(trackEnds[std::get<0>(id)]);
+    for (std::size_t i : open) {
+      out[i].endSeconds = seconds(trackEnds[std::get<0>(id)]);
+      out[i].endTick = trackEnds[std::get<0>(id)];
+    }
   return out;
 }
 

@@ -57,6 +57,7 @@ ReadResult read(std::span<const std::uint8_t> bytes);
 struct Note {
   double startSeconds = 0;
   double endSeconds = 0;
+  std::uint32_t startTick = 0, endTick = 0;
   int track = 0, channel = 0, key = 0, velocity = 0;
 };
 // Every note of the file in the order of the note-ons (tracks merged by time, an earlier track

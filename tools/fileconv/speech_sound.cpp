@@ -53,19 +53,21 @@ struct Speaker {
   std::uint16_t segment = 0;
 };
 
-// Removes what a failed run wrote, so that nothing partial is left.
-void removeAll(std::vector<fs::path>& written) {
+// The output folder, made when it is missing (`made` says so).
+bool makeFolder(const fs::path& folder, bool& made, std::string& error) {
   std::error_code ec;
-  for (const fs::path& p : written) fs::remove(p, ec);
-  written.clear();
-}
-
-bool makeFolder(const fs::path& folder, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+  made = !fs::exists(folder, ec) && fs::create_directories(folder, ec);
   if (fs::is_directory(folder, ec)) return true;
   error = "cannot make the folder " + folder.string();
   return false;
+}
+
+// Removes what a failed run wrote (and the folder it made), so that nothing partial is left.
+void removeAll(std::vector<fs::path>& written, const fs::path& folder, bool made) {
+  std::error_code ec;
+  for (const fs::path& p : written) fs::remove(p, ec);
+  written.clear();
+  if (made) fs::remove(folder, ec);  // only when empty
 }
 
 // A file name from a phoneme name: its letters as UTF-8, anything else as "_".
@@ -115,12 +117,13 @@ bool dictionaryToWavs(const fs::path& c7, const fs::path& outFolder, std::vector
     error = c7.string() + " holds no elements";
     return false;
   }
-  if (!makeFolder(outFolder, error)) return false;
+  bool made = false;
+  if (!makeFolder(outFolder, made, error)) return false;
   Speaker s(c7.parent_path());
   for (std::size_t i = 0; i < dict.elements.size(); ++i) {
     const fs::path wav = outFolder / (c7.stem().string() + "-" + number3(i) + ".wav");
     if (!s.speak(dict.elements[i], wav, error)) {
-      removeAll(written);
+      removeAll(written, outFolder, made);
       return false;
     }
     written.push_back(wav);
@@ -142,7 +145,8 @@ bool basisToWavs(const fs::path& basisFolder, const fs::path& outFolder, std::ve
     error = (folder / "BASREZ.C7").string() + " holds no whole period";
     return false;
   }
-  if (!makeFolder(outFolder, error)) return false;
+  bool made = false;
+  if (!makeFolder(outFolder, made, error)) return false;
   Speaker s(folder);
   for (int n = 0; n < count; ++n) {
     const std::string name = speech::shownName(speech::NamesView(names.data(), speech::kNamesFileBytes), n);
@@ -152,7 +156,7 @@ bool basisToWavs(const fs::path& basisFolder, const fs::path& outFolder, std::ve
                                     speech::kPausePhoneme, 0};  // the shortest pause
     const fs::path wav = outFolder / (number3(static_cast<std::size_t>(n)) + "-" + fileNamePart(name) + ".wav");
     if (!s.speak(element, wav, error)) {
-      removeAll(written);
+      removeAll(written, outFolder, made);
       return false;
     }
     written.push_back(wav);

@@ -31,9 +31,10 @@ void watchX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  watched.store(info.info.x11.window);
+  // Watched again after the renderer is made: a window already gone stays gone, unless this
+  // is another window.
+  if (watched.exchange(info.info.x11.window) != info.info.x11.window) gone.store(false);
   watchedDisplay = info.info.x11.display;
-  gone.store(false);
   static const bool installed = [] {
     previous = XSetErrorHandler(onXError);
     return true;

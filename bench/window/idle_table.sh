@@ -30,6 +30,7 @@ states=(
   "launcher|menu, key wait||2"
   "wavelab|main menu, key wait||2"
   "phonbase|main menu, key wait||2"
+  "phonbase|capture prompt (F6), a keyboard poll loop|Enter F6|3"
   "drumkit|title picture, a 4 s delay||1|2.5"
   "drumkit|main screen, key wait||6"
   "scorepad|editor, the spinner between key polls||2"

@@ -8,7 +8,7 @@
 
 #include "common/board/input_engine.h"
 #include "common/board/output_engine.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/types.h"
 
 namespace pc {

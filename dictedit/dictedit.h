@@ -11,7 +11,7 @@
 
 #include "common/speech/names.h"
 #include "dictedit/dictionary_model.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 
 namespace pc {
 class Pc;

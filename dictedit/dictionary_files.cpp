@@ -4,7 +4,7 @@
 
 #include "common/speech/dictionary.h"
 #include "dictedit/dictionary_model.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 
 namespace dictedit {
 

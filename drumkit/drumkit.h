@@ -13,8 +13,8 @@
 #include "common/board/board_layer.h"
 #include "drumkit/block.h"
 #include "drumkit/voices.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 
 namespace drumkit {

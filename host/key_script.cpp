@@ -122,7 +122,7 @@ void KeyScript::poll(pc::Pc& pc) {
   // Nothing is taken while any byte of the last key is still to be read: a program often looks
   // twice per key (a test, then the read that tests again). So a shot shows what the key did,
   // a wait counts from when the key was read, and a key never meets a full buffer.
-  if (pc.keyboard.keyLeftToRead()) return;
+  if (pc.keyboardBios.keyLeftToRead()) return;
   while (next_ < items_.size() && pc.now() >= dueAt_) {
     const ScriptItem& item = items_[next_];
     switch (item.kind) {

@@ -1,7 +1,7 @@
 // The key script of --keys and --script, shared by both front ends.
 //
 // Items are delivered when the program next polls the keyboard after the item's time and
-// nothing of the last key is left to read (pc::Keyboard::keyLeftToRead): a key item goes into
+// nothing of the last key is left to read (pc::KeyboardBios::keyLeftToRead): a key item goes into
 // the keyboard controller, a shot item writes the screen to a file, a wait item holds back
 // everything after it for that much virtual time. One key is handed over per poll.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/keyboard.h"
+#include "pc/devices/keys.h"
 #include "pc/types.h"
 
 namespace pc {

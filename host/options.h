@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/video.h"
+#include "pc/display/video.h"
 
 namespace host {
 

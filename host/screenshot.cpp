@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 
 namespace host {
 

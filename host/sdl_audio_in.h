@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/sdl_audio_ring.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace host {
 

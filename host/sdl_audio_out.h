@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/sdl_audio_ring.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace host {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/keyboard.h"
+#include "pc/devices/keys.h"
 #include "pc/types.h"
 
 namespace host {

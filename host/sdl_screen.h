@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/video.h"
+#include "pc/display/video.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "pc/mixer_polyphase.h"
+#include "pc/sound/mixer_polyphase.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace host {
 

@@ -251,7 +251,8 @@ bool WindowHost::mayWaitIdle() {
   // program blocked on a key does, up to the delay's end.
   const bool waiting = pc_.blockedOnKey() || delayLeftMs(pc_) > 0;
   return waiting && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboard.bufferEmpty() && boardSilent() && script_.spent(pc_.now());
+         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardSilent() &&
+         script_.spent(pc_.now());
 }
 
 void WindowHost::waitIdle() {

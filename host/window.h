@@ -30,7 +30,7 @@
 #include "host/sdl_audio_out.h"
 #include "host/sdl_keys.h"
 #include "host/sdl_screen.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "pc/pc.h"
 
 namespace host {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/video.h"
+#include "pc/display/video.h"
 
 struct SDL_Window;
 

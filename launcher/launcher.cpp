@@ -96,7 +96,7 @@ std::vector<MenuItem> menuItems(std::span<const BuiltProgram> built) {
 }
 
 void drawMenu(Launcher& l) {
-  l.pc.video.setMode(3);
+  l.pc.videoBios.setMode(3);
   l.crt.window(1, 1, 80, 25);
   l.crt.cursorOff();
   l.crt.setTextAttr(kScreenAttr);
@@ -160,6 +160,6 @@ int launcherMain(pc::Pc& pc, std::span<const std::string>) {
       runSelected(l);
     }
   }
-  pc.video.setMode(3);
+  pc.videoBios.setMode(3);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/runner.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 
 namespace launcher {

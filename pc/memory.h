@@ -10,6 +10,9 @@
 
 namespace pc {
 
+// The BIOS data area, where the BIOS keeps its state (the key buffer, the video mode, the clock).
+inline constexpr std::uint16_t kBdaSegment = 0x0040;
+
 class Memory {
  public:
   static constexpr std::uint32_t kSize = 1u << 20;

@@ -6,7 +6,10 @@
 namespace pc {
 
 Pc::Pc(const PcConfig& config)
-    : video(*this, config.adapter), dos(*this, config.workDir, config.freeMemoryKb), config_(config) {
+    : video(mem, machine, config.adapter),
+      videoBios(mem, machine, video, speaker, *this),
+      dos(mem, machine, keyboardBios, *this, config.workDir, config.freeMemoryKb),
+      config_(config) {
   dos.limitDiskSpace(config.failWritesAfterBytes);
   dos.setReadOnly(config.readOnlyWorkDir);
   installBios();
@@ -30,7 +33,7 @@ void Pc::installBios() {
   }));
   mem.setWord(kBdaSegment, kTickCountOffset, 0);
   mem.setWord(kBdaSegment, kTickCountOffset + 2, 0);
-  keyboard.install();
+  keyboardBios.install();
   dos.install();
   // The 18.2 Hz clock tick runs from power-on.
   tickTimer_ = machine.addTimer([this] {
@@ -116,26 +119,6 @@ void Pc::wait(Nanos ns) {
   } waiting(waitingUntil_, until);
   deliverInterrupts();
   while (now() < until) advanceTo(std::min(machine.nextEventTime(until), until));
-}
-
-bool Pc::keyAvailable() {
-  if (host_) host_->keyboardPolled(*this);
-  deliverInterrupts();
-  const bool has = !keyboard.bufferEmpty();
-  if (!has && host_) host_->keyboardEmpty(*this);
-  idleFor(kKeyPollNs);
-  return has || !keyboard.bufferEmpty();
-}
-
-Key Pc::readKey() {
-  struct Blocked {
-    bool& flag;
-    bool was;
-    explicit Blocked(bool& f) : flag(f), was(f) { flag = true; }
-    ~Blocked() { flag = was; }
-  } blocked(blockedOnKey_);
-  while (!keyAvailable()) idle();
-  return *keyboard.popBuffer();
 }
 
 void Pc::endRun(int code, std::string reason) {

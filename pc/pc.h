@@ -9,15 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/board.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
+#include "pc/devices/board.h"
+#include "pc/devices/keyboard_controller.h"
+#include "pc/devices/speaker.h"
+#include "pc/display/video.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/pic.h"
-#include "pc/speaker.h"
 #include "pc/types.h"
-#include "pc/video.h"
+#include "pc/yield.h"
 
 namespace pc {
 
@@ -55,15 +58,14 @@ struct PcConfig {
   bool readOnlyWorkDir = false;
 };
 
-class Pc {
+class Pc final : public YieldPoints {
  public:
   // BIOS data area: the clock tick count.
-  static constexpr std::uint16_t kBdaSegment = 0x0040;
   static constexpr std::uint16_t kTickCountOffset = 0x006C;
   // 1,193,182 Hz / 65,536 = 18.2065 Hz.
   static constexpr Nanos kTickPeriodNs = 54'925'493;
   // A keyboard test takes this long: a loop that polls the keys moves time on.
-  static constexpr Nanos kKeyPollNs = 20 * kNsPerUs;
+  static constexpr Nanos kKeyPollNs = KeyboardBios::kKeyPollNs;
 
   explicit Pc(const PcConfig& config = {});
   ~Pc();
@@ -72,14 +74,17 @@ class Pc {
 
   const PcConfig& config() const { return config_; }
 
-  // Devices and services (construction order matters: later ones use earlier ones).
+  // Devices and services, each given the parts it uses (construction order matters: later
+  // ones use earlier ones, and the handlers' far pointers follow the order they register in).
   Memory mem;
   Machine machine{mem};
   Pic pic;
   Speaker speaker{machine};
   Board board{machine, pic, speaker};
-  Keyboard keyboard{*this};
+  Keyboard keyboard{pic};
+  KeyboardBios keyboardBios{mem, machine, pic, speaker, keyboard, *this};
   Video video;
+  VideoBios videoBios;
   Dos dos;
 
   void setHost(Host* host) { host_ = host; }
@@ -112,23 +117,20 @@ class Pc {
   void cli() { machine.cli(); }
   void sti() { machine.sti(); }
 
-  // Yield points.
-  // Delivers due interrupts, then advances to the next event and delivers what it raised.
-  void idle();
-  // As idle(), but time advances by at most `maxNs`.
-  void idleFor(Nanos maxNs);
-  // Passes `ns` of virtual time (a busy wait, interrupts served meanwhile).
-  void wait(Nanos ns);
+  // Yield points (pc/yield.h).
+  void idle() override;
+  void idleFor(Nanos maxNs) override;
+  void wait(Nanos ns) override;
   // While wait() runs: the virtual time it waits for (the program does nothing until then but
   // serve interrupts); -1 otherwise.
   Nanos waitingUntil() const { return waitingUntil_; }
   Nanos now() const { return machine.now(); }
 
   // Keyboard BIOS (int 16h functions 1 and 0); both are yield points.
-  bool keyAvailable();
-  Key readKey();
+  bool keyAvailable() { return keyboardBios.keyAvailable(); }
+  Key readKey() { return keyboardBios.readKey(); }
   // True while readKey() waits: the program can do nothing until a key comes.
-  bool blockedOnKey() const { return blockedOnKey_; }
+  bool blockedOnKey() const { return keyboardBios.blockedOnKey(); }
 
   // Software interrupt through the vector table.
   void intr(std::uint8_t n, Regs& r) { machine.callVector(n, r); }
@@ -139,13 +141,20 @@ class Pc {
   std::uint32_t biosTicks() const;
 
   // Set once the run is being ended from outside: closing files then abandons new contents.
-  bool ending() const { return ending_; }
+  bool ending() const override { return ending_; }
   // Ends the run from outside: marks it ending and throws RunEnded.
   [[noreturn]] void endRun(int code, std::string reason);
 
   // Delivers every interrupt the controller and the interrupt flag allow now.
-  void deliverInterrupts() {
+  void deliverInterrupts() override {
     if (machine.interruptsEnabled() && pic.pending()) deliverPending();
+  }
+  // The front end is told of keyboard polls.
+  void keyboardPolled() override {
+    if (host_) host_->keyboardPolled(*this);
+  }
+  void keyboardEmpty() override {
+    if (host_) host_->keyboardEmpty(*this);
   }
 
  private:
@@ -157,7 +166,6 @@ class Pc {
   PcConfig config_;
   Host* host_ = nullptr;
   bool ending_ = false;
-  bool blockedOnKey_ = false;
   Nanos waitingUntil_ = -1;
   Nanos nextTickAt_ = kTickPeriodNs;
   Machine::TimerId tickTimer_ = 0;

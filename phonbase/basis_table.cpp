@@ -7,7 +7,7 @@
 // behind (and a move would then leave a ghost of them).
 #include <string>
 
-#include "pc/graph.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 #include "phonbase/phonbase.h"
 

@@ -5,7 +5,7 @@
 #include "common/speech/attribute.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
-#include "pc/graph.h"
+#include "pc/libraries/graph.h"
 
 namespace phonbase {
 

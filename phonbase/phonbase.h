@@ -19,8 +19,8 @@
 #include "common/speech/description_image.h"
 #include "common/speech/names.h"
 #include "common/ui/keys.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/memory.h"
 
 namespace pc {

@@ -5,7 +5,7 @@
 #include "common/ui/keys.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/pc.h"
 #include "phonbase/phonbase.h"
 

@@ -6,7 +6,7 @@
 #include "common/ui/number_input.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
-#include "pc/graph.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 #include "phonbase/phonbase.h"
 #include "phonbase/signal_editor.h"

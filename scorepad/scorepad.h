@@ -13,8 +13,8 @@
 
 #include "common/board/score_player.h"
 #include "common/ui/plot.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 #include "scorepad/edits.h"
 

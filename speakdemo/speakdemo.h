@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "common/ui/keys.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 
 namespace pc {
 class Pc;

@@ -6,7 +6,7 @@
 
 #include "common/ui/number_input.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 #include "wavelab/array_ops.h"
 #include "wavelab/param_table_format.h"

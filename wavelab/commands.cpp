@@ -4,7 +4,7 @@
 #include "common/board/timer_serial.h"
 #include "common/ui/keys.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 #include "wavelab/board_state.h"
 #include "wavelab/screen.h"

@@ -2,8 +2,8 @@
 
 #include "common/ui/keys.h"
 #include "common/ui/text.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "wavelab/menu_texts.h"
 
 namespace wavelab {

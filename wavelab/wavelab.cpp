@@ -3,8 +3,8 @@
 
 #include "common/board/timer_serial.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 #include "wavelab/board_state.h"
 #include "wavelab/screen.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/board/board_layer.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "pc/pc.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-#include "pc/mixer_polyphase.h"
+#include "pc/sound/mixer_polyphase.h"
 #include "tests/support/sound_measure.h"
 
 namespace {

@@ -11,7 +11,7 @@ void renderMode(benchmark::State& state, int mode, pc::Adapter adapter) {
   pc::PcConfig c;
   c.adapter = adapter;
   pc::Pc pc(c);
-  pc.video.setMode(mode);
+  pc.videoBios.setMode(mode);
   // A busy screen: every byte different, so no shortcut applies.
   for (std::uint32_t i = 0; i < pc::Video::kMemoryBytes; ++i)
     pc.mem.at(pc::Video::kSegment, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(i * 37 + (i >> 8));
@@ -31,7 +31,7 @@ void BM_Render640x200(benchmark::State& s) { renderMode(s, 6, pc::Adapter::Cga);
 void BM_RenderEga(benchmark::State& s) { renderMode(s, pc::Video::kEgaMode, pc::Adapter::Ega); }
 void BM_ContentVersion(benchmark::State& state) {
   pc::Pc pc;
-  pc.video.setMode(6);
+  pc.videoBios.setMode(6);
   for (auto _ : state) benchmark::DoNotOptimize(pc.video.contentVersion());
 }
 

@@ -11,7 +11,9 @@ namespace analysis {
 
 using Cepstrum = std::vector<double>;
 
-std::vector<Cepstrum> melCepstra(std::span<const double> x, double rateHz);
+// `transformSize`: the frames are zero-padded to this many samples (at least the frame) before
+// the transform.
+std::vector<Cepstrum> melCepstra(std::span<const double> x, double rateHz, std::size_t transformSize = 512);
 
 // The mean over the warping path of (10 / ln 10) * sqrt(2 * sum (c_d - c'_d)^2), in dB; the path
 // steps (1,0), (0,1), (1,1) from the first frames to the last.

@@ -14,15 +14,20 @@ void fft(std::vector<std::complex<double>>& a) {
     j ^= bit;
     if (i < j) std::swap(a[i], a[j]);
   }
+  // The products written out in real arithmetic: the same sums as std::complex's operator*, but
+  // without its checks for infinities, which made the transform four times slower.
+  auto times = [](std::complex<double> x, std::complex<double> y) {
+    return std::complex<double>(x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real());
+  };
   for (std::size_t len = 2; len <= n; len <<= 1) {
     const auto w = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
     for (std::size_t i = 0; i < n; i += len) {
       std::complex<double> wk = 1;
       for (std::size_t k = 0; k < len / 2; ++k) {
-        const auto u = a[i + k], v = a[i + k + len / 2] * wk;
+        const auto u = a[i + k], v = times(a[i + k + len / 2], wk);
         a[i + k] = u + v;
         a[i + k + len / 2] = u - v;
-        wk *= w;
+        wk = times(wk, w);
       }
     }
   }
@@ -32,10 +37,14 @@ std::vector<double> powerSpectrum(std::span<const double> x, std::size_t minimum
   std::size_t n = 1;
   while (n < x.size() || n < minimumSize) n <<= 1;
   std::vector<std::complex<double>> a(n);
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(x.size()));
-    a[i] = x[i] * hann;
+  // The window of the last length asked for is kept: the frames of a stretch all share it.
+  thread_local std::vector<double> hann;
+  if (hann.size() != x.size()) {
+    hann.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+      hann[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(x.size()));
   }
+  for (std::size_t i = 0; i < x.size(); ++i) a[i] = x[i] * hann[i];
   fft(a);
   std::vector<double> power(n / 2 + 1);
   for (std::size_t k = 0; k <= n / 2; ++k) power[k] = std::norm(a[k]);

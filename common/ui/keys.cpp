@@ -1,6 +1,6 @@
 #include "common/ui/keys.h"
 
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 
 namespace ui {
 

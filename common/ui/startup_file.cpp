@@ -4,8 +4,8 @@
 #include <string>
 
 #include "pc/cp866.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 
 namespace ui {

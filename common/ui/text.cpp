@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 
 #include "drumkit/voices.h"
 #include "pc/cp866.h"
-#include "pc/font.h"
+#include "pc/display/font.h"
 
 namespace drums {
 

@@ -4,6 +4,7 @@
 #include <speex/speex_resampler.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,21 @@ std::vector<Utterance> readCorpus(const std::filesystem::path& folder) {
     if (!u.phones.empty()) corpus.push_back(std::move(u));
   }
   return corpus;
+}
+
+double loudestSample(const std::filesystem::path& folder, const std::vector<Utterance>& corpus) {
+  double peak = 1;
+  std::vector<float> block(65536);
+  for (const Utterance& u : corpus) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open((folder / "wav" / (u.id + ".wav")).c_str(), SFM_READ, &info);
+    if (!f) continue;
+    sf_count_t n = 0;
+    while ((n = sf_read_float(f, block.data(), static_cast<sf_count_t>(block.size()))) > 0)
+      for (sf_count_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<double>(block[static_cast<std::size_t>(i)]) * 32768.0));
+    sf_close(f);
+  }
+  return peak;
 }
 
 constexpr int kResamplerQuality = 8;

@@ -30,6 +30,10 @@ struct Utterance {
 // not a corpus.
 std::vector<Utterance> readCorpus(const std::filesystem::path& folder);
 
+// The largest peak of any recording (read as it is, without resampling), on the 16-bit scale:
+// the input level puts it at full scale, as a person sets the level for the loudest syllable.
+double loudestSample(const std::filesystem::path& folder, const std::vector<Utterance>& corpus);
+
 // The utterance's recording at 10,000 samples/s on the 16-bit scale (full scale 32,768); empty
 // when it cannot be read. The last few read are kept, so work that goes sentence by sentence reads each once.
 class Recordings {

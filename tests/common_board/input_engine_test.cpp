@@ -9,7 +9,7 @@
 #include "tests/support/board_rig.h"
 #include "common/board/input_engine.h"
 #include "common/board/timer_serial.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace {
 

@@ -200,7 +200,7 @@ TEST(OutputEngine, PhonbaseRunsAtItsPeriodAndAKeyStopsItKeepingTheCount) {
   EXPECT_NEAR(n.data, 100, 2);
   EXPECT_EQ(n.silent, 0);
   EXPECT_EQ(left, 16000 - 8 * n.data);
-  EXPECT_TRUE(run.rig.pc.keyboard.bufferEmpty());  // the stopping key was read and dropped
+  EXPECT_TRUE(run.rig.pc.keyboardBios.bufferEmpty());  // the stopping key was read and dropped
   EXPECT_EQ(run.rig.pc.in(0x21), 0xBC);
   EXPECT_EQ(run.rig.pc.dos.getVector(0x0F), run.previousVector);
   run.rig.pc.wait(50 * pc::kNsPerMs);

@@ -19,7 +19,7 @@
 #include "common/board/output_engine.h"
 #include "common/board/score_player.h"
 #include "common/board/timer_serial.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "tests/support/sound_measure.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common/ui/startup_file.h"
 #include "common/ui/text.h"
 #include "pc/cp866.h"
-#include "pc/graph.h"
+#include "pc/libraries/graph.h"
 #include "text_screen_fixture.h"
 
 namespace {

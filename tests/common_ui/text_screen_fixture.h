@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 #include "tests/support/scripted_machine.h"
 

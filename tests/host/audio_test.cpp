@@ -10,7 +10,7 @@
 #include "host/sdl_audio_in.h"
 #include "host/sdl_audio_out.h"
 #include "host/sdl_audio_ring.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace {
 

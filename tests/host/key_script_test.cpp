@@ -8,7 +8,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
       const std::uint8_t c = crt.readKey();
       if (c == 0) {
         (void)pc.keyAvailable();  // a look while the library holds the scan code
-        seen += "<" + std::to_string(crt.readKey()) + ">";
+        seen.append(1, '<').append(std::to_string(crt.readKey())).append(1, '>');
         f2ReadAt = pc.now();
       } else {
         seen += static_cast<char>(c);
@@ -132,7 +132,7 @@ TEST(KeyScript, TheNextItemWaitsUntilTheLastKeyIsRead) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(seen, "a<60>" + std::string(40, 'x'));
-  EXPECT_EQ(pc.keyboard.dropped(), 0u);
+  EXPECT_EQ(pc.keyboardBios.dropped(), 0u);
   EXPECT_EQ(pc.keyboard.overruns(), 0u);
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0], "a");

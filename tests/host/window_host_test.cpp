@@ -115,7 +115,7 @@ TEST_F(WindowHostTest, AFailedProgramsScreenStaysUntilAKey) {
   pushKey(SDL_SCANCODE_SPACE);
   EXPECT_EQ(host::runOnMachine(*pc, failsWith3, {}, "drumkit"), 3);
   EXPECT_EQ(w.failuresHeld(), 1);
-  EXPECT_FALSE(pc->keyboard.popBuffer());  // the key that ended the hold was not typed
+  EXPECT_FALSE(pc->keyboardBios.popBuffer());  // the key that ended the hold was not typed
   EXPECT_EQ(w.shownTitle(), "test");
   pc->setHost(nullptr);
 }

@@ -9,8 +9,8 @@
 #include "host/runner.h"
 #include "launcher/launcher.h"
 #include "pc/cp866.h"
-#include "pc/graph.h"
-#include "pc/render_text.h"
+#include "pc/libraries/graph.h"
+#include "pc/display/render_text.h"
 
 namespace {
 

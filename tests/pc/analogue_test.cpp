@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/sound_measure.h"
-#include "pc/mixer.h"
+#include "pc/sound/mixer.h"
 #include "pc/pc.h"
 
 namespace {

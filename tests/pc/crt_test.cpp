@@ -8,10 +8,10 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void withKeys(pc::Pc& pc, const std::string& script, Body body) {
 TEST(Crt, WindowKeepsWritingInside) {
   pc::Pc pc(config());
   pc::Crt crt(pc);
-  pc.video.setMode(3);
+  pc.videoBios.setMode(3);
   crt.setTextAttr(0x07);
   for (int y = 1; y <= 25; ++y) {
     crt.gotoXY(1, y);

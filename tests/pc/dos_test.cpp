@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/beneath.h"
+#include "pc/dos/beneath.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
 

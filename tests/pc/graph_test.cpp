@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/font.h"
-#include "pc/graph.h"
+#include "pc/display/font.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "pc/cp866.h"
-#include "pc/crt.h"
+#include "pc/libraries/crt.h"
 #include "pc/pc.h"
 
 namespace {
@@ -18,12 +18,12 @@ TEST(Keyboard, MaskedIrq1HoldsOneKeyAndLaterOnesOverrun) {
   EXPECT_TRUE(pc.keyboard.press(Key{'a', 0x1E}));
   EXPECT_FALSE(pc.keyboard.press(Key{'b', 0x30}));
   pc.wait(pc::kNsPerMs);
-  EXPECT_TRUE(pc.keyboard.bufferEmpty());
+  EXPECT_TRUE(pc.keyboardBios.bufferEmpty());
   EXPECT_EQ(pc.keyboard.overruns(), 1u);
   pc.out(0x21, 0xBC);
   pc.idleFor(10);
-  ASSERT_EQ(pc.keyboard.bufferCount(), 1);
-  EXPECT_EQ(pc.keyboard.popBuffer(), (Key{'a', 0x1E}));
+  ASSERT_EQ(pc.keyboardBios.bufferCount(), 1);
+  EXPECT_EQ(pc.keyboardBios.popBuffer(), (Key{'a', 0x1E}));
 }
 
 TEST(Keyboard, FullBufferDropsTheKeyAndBeeps) {
@@ -33,10 +33,10 @@ TEST(Keyboard, FullBufferDropsTheKeyAndBeeps) {
     pc.keyboard.press(Key{static_cast<std::uint8_t>('a' + i), 0x1E});
     pc.idleFor(10);
   }
-  EXPECT_EQ(pc.keyboard.bufferCount(), 15);  // one word of the 16 always stays free
-  EXPECT_EQ(pc.keyboard.dropped(), 1u);
+  EXPECT_EQ(pc.keyboardBios.bufferCount(), 15);  // one word of the 16 always stays free
+  EXPECT_EQ(pc.keyboardBios.dropped(), 1u);
   EXPECT_TRUE(pc.speaker.on());
-  EXPECT_EQ(pc.keyboard.popBuffer()->ch, 'a');  // the oldest keys are kept
+  EXPECT_EQ(pc.keyboardBios.popBuffer()->ch, 'a');  // the oldest keys are kept
   pc.wait(100 * pc::kNsPerMs);
   EXPECT_FALSE(pc.speaker.on());
 }
@@ -48,35 +48,35 @@ TEST(Keyboard, AKeyIsLeftToReadUntilItsLastByteIsTaken) {
   pc::Pc pc;
   const Key f2{0, 0x3C};
   pc.out(0x21, 0xBE);  // IRQ 1 masked
-  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+  EXPECT_FALSE(pc.keyboardBios.keyLeftToRead());
   pc.keyboard.press(f2);
   pc.wait(pc::kNsPerMs);
-  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "in the controller";
+  EXPECT_TRUE(pc.keyboardBios.keyLeftToRead()) << "in the controller";
   pc.out(0x21, 0xBC);
   pc.idleFor(10);
-  EXPECT_EQ(pc.keyboard.bufferCount(), 1);
-  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "in the buffer";
+  EXPECT_EQ(pc.keyboardBios.bufferCount(), 1);
+  EXPECT_TRUE(pc.keyboardBios.keyLeftToRead()) << "in the buffer";
 
   auto crt = std::make_unique<pc::Crt>(pc);
   EXPECT_EQ(crt->readKey(), 0);
-  EXPECT_TRUE(pc.keyboard.bufferEmpty());
-  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "the scan code the library holds";
+  EXPECT_TRUE(pc.keyboardBios.bufferEmpty());
+  EXPECT_TRUE(pc.keyboardBios.keyLeftToRead()) << "the scan code the library holds";
   EXPECT_EQ(crt->readKey(), 0x3C);
-  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+  EXPECT_FALSE(pc.keyboardBios.keyLeftToRead());
 
   pc.keyboard.press(f2);
   pc.idleFor(10);
   EXPECT_EQ(pc.dos.directConsoleInput(), std::optional<std::uint8_t>(0));
-  EXPECT_TRUE(pc.keyboard.keyLeftToRead()) << "the scan code DOS holds";
+  EXPECT_TRUE(pc.keyboardBios.keyLeftToRead()) << "the scan code DOS holds";
   EXPECT_EQ(pc.dos.directConsoleInput(), std::optional<std::uint8_t>(0x3C));
-  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+  EXPECT_FALSE(pc.keyboardBios.keyLeftToRead());
 
   // A library that ends holding a byte takes it with it.
   pc.keyboard.press(f2);
   pc.idleFor(10);
   EXPECT_EQ(crt->readKey(), 0);
   crt.reset();
-  EXPECT_FALSE(pc.keyboard.keyLeftToRead());
+  EXPECT_FALSE(pc.keyboardBios.keyLeftToRead());
 }
 
 TEST(Keyboard, NamesGiveBiosCodes) {

@@ -12,8 +12,8 @@
 
 #include "host/screenshot.h"
 #include "pc/cp866.h"
-#include "pc/crt.h"
-#include "pc/graph.h"
+#include "pc/libraries/crt.h"
+#include "pc/libraries/graph.h"
 #include "pc/pc.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pc/cp866.h"
-#include "pc/font.h"
+#include "pc/display/font.h"
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 
 namespace {
 
@@ -98,16 +98,16 @@ TEST(VideoBios, XorTextTwiceRestoresTheScreen) {
   for (int mode : {6, 4}) {
     SCOPED_TRACE(::testing::Message() << "mode " << mode);
     pc::Pc pc(config());
-    pc.video.setMode(mode);
+    pc.videoBios.setMode(mode);
     // A busy background: diagonal stripes in every colour.
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < pc.video.pixelWidth(); ++x) pc.video.setPixel(x, y, (x + y) / 3);
     std::vector<std::uint8_t> before(pc.mem.data() + 0xB8000, pc.mem.data() + 0xBC000);
-    pc.video.setCursor(3, 7);
-    pc.video.writeCharAttr('W', 0x83, 5);
+    pc.videoBios.setCursor(3, 7);
+    pc.videoBios.writeCharAttr('W', 0x83, 5);
     std::vector<std::uint8_t> middle(pc.mem.data() + 0xB8000, pc.mem.data() + 0xBC000);
     EXPECT_NE(middle, before);
-    pc.video.writeCharAttr('W', 0x83, 5);
+    pc.videoBios.writeCharAttr('W', 0x83, 5);
     std::vector<std::uint8_t> after(pc.mem.data() + 0xB8000, pc.mem.data() + 0xBC000);
     EXPECT_EQ(after, before);
   }
@@ -115,11 +115,11 @@ TEST(VideoBios, XorTextTwiceRestoresTheScreen) {
 
 TEST(VideoBios, InverseTextReadsBackToo) {
   pc::Pc pc(config());
-  pc.video.setMode(6);
-  pc.video.setCursor(0, 0);
+  pc.videoBios.setMode(6);
+  pc.videoBios.setCursor(0, 0);
   for (char c : std::string("MENU")) {
-    pc.video.writeCharAttr(static_cast<std::uint8_t>(c), 1);
-    pc.video.setCursor(pc.video.cursorColumn() + 1, 0);
+    pc.videoBios.writeCharAttr(static_cast<std::uint8_t>(c), 1);
+    pc.videoBios.setCursor(pc.video.cursorColumn() + 1, 0);
   }
   // An XOR highlight bar over the text: the cells become inverse video.
   for (int y = 0; y < 8; ++y)
@@ -127,11 +127,11 @@ TEST(VideoBios, InverseTextReadsBackToo) {
   EXPECT_EQ(lines(pc::screenText(pc.video))[0].substr(0, 5), "MENU ");
   // Pictures are not text: a cell crossed by a line, or a glyph with a stray pixel, reads blank.
   for (int i = 0; i < 8; ++i) pc.video.setPixel(80 + i, 8 + i, 1);
-  pc.video.setCursor(12, 1);
-  pc.video.writeCharAttr('K', 1);
+  pc.videoBios.setCursor(12, 1);
+  pc.videoBios.writeCharAttr('K', 1);
   pc.video.setPixel(12 * 8 + 7, 8 + 7, 1);
-  pc.video.setCursor(13, 1);
-  pc.video.writeCharAttr('K', 1);
+  pc.videoBios.setCursor(13, 1);
+  pc.videoBios.writeCharAttr('K', 1);
   EXPECT_EQ(lines(pc::screenText(pc.video))[1].substr(10, 4), "   K");
 }
 
@@ -161,10 +161,10 @@ TEST(VideoBios, TeletypeWrapsAndScrolls) {
 
 TEST(VideoBios, ScrollWindowInTextMode) {
   pc::Pc pc(config());
-  pc.video.setMode(3);
+  pc.videoBios.setMode(3);
   for (int row = 0; row < 5; ++row) {
-    pc.video.setCursor(0, row);
-    pc.video.writeCharAttr(static_cast<std::uint8_t>('0' + row), 0x07, 10);
+    pc.videoBios.setCursor(0, row);
+    pc.videoBios.writeCharAttr(static_cast<std::uint8_t>('0' + row), 0x07, 10);
   }
   bios(pc, 0x0601, 0x4E00, 0x0102, 0x0305);  // up 1: rows 1..3, columns 2..5, attribute 4Eh
   auto dump = lines(pc::screenText(pc.video));

@@ -44,7 +44,7 @@ TEST(VideoMemory, CgaPixelAddressesFollowTheInterleave) {
   for (const auto& a : kAddresses) {
     SCOPED_TRACE(::testing::Message() << "mode " << a.mode << " (" << a.x << "," << a.y << ")");
     Screen s;
-    s.pc.video.setMode(a.mode);
+    s.pc.videoBios.setMode(a.mode);
     s.pc.video.setPixel(a.x, a.y, 3);
     EXPECT_EQ(s.vram(a.offset), a.mask);
     // Exactly one byte of the 16 KiB changed.
@@ -61,7 +61,7 @@ TEST(VideoMemory, CgaPixelAddressesFollowTheInterleave) {
 
 TEST(VideoMemory, OffScreenPixelsAreIgnored) {
   Screen s;
-  s.pc.video.setMode(6);
+  s.pc.videoBios.setMode(6);
   for (auto [x, y] : {std::pair{-1, 0}, {640, 0}, {0, -1}, {0, 200}, {100000, 5}}) {
     s.pc.video.setPixel(x, y, 1);
     EXPECT_EQ(s.pc.video.pixel(x, y), 0);
@@ -71,18 +71,18 @@ TEST(VideoMemory, OffScreenPixelsAreIgnored) {
 
 TEST(VideoMemory, SetModeClearsAsTheBiosDoes) {
   Screen s;
-  s.pc.video.setMode(6);
+  s.pc.videoBios.setMode(6);
   s.pc.poke(0xB800, 0x1234, 0xAA);
-  s.pc.video.setMode(3);
+  s.pc.videoBios.setMode(3);
   EXPECT_EQ(s.vram(0x1234), 0x20);  // even byte: a blank
   EXPECT_EQ(s.vram(0x1235), 0x07);
   EXPECT_EQ(s.pc.mem.at(0x0040, 0x49), 3);
   EXPECT_EQ(s.pc.mem.word(0x0040, 0x4A), 80);
-  s.pc.video.setMode(4);
+  s.pc.videoBios.setMode(4);
   EXPECT_EQ(s.vram(0x1235), 0x00);
   EXPECT_EQ(s.pc.mem.word(0x0040, 0x4A), 40);
   // The EGA mode does not exist on a CGA: the mode stays.
-  s.pc.video.setMode(pc::Video::kEgaMode);
+  s.pc.videoBios.setMode(pc::Video::kEgaMode);
   EXPECT_EQ(s.pc.video.mode(), 4);
 }
 
@@ -104,7 +104,7 @@ TEST(VideoRender, CgaColoursOfEachMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " select " << int(c.select) << " colour " << c.color);
     Screen s;
-    s.pc.video.setMode(c.mode);
+    s.pc.videoBios.setMode(c.mode);
     s.pc.video.setColorSelect(c.select);
     s.pc.video.setPixel(10, 11, c.color);
     const int fx = c.mode == 6 ? 10 : 20;
@@ -117,13 +117,13 @@ TEST(VideoRender, CgaColoursOfEachMode) {
 
 TEST(VideoRender, TextAttributesBlinkAndCursor) {
   Screen s;
-  s.pc.video.setMode(3);
+  s.pc.videoBios.setMode(3);
   // 'A' (41h) white on red at column 2, row 1; a blinking '#' at column 3.
   s.pc.poke(0xB800, (1 * 80 + 2) * 2, 0xDB);  // full block: every pixel foreground
   s.pc.poke(0xB800, (1 * 80 + 2) * 2 + 1, 0x4F);
   s.pc.poke(0xB800, (1 * 80 + 3) * 2, 0xDB);
   s.pc.poke(0xB800, (1 * 80 + 3) * 2 + 1, 0x9E);  // blink, yellow on blue
-  s.pc.video.setCursor(10, 5);
+  s.pc.videoBios.setCursor(10, 5);
   EXPECT_EQ(s.shown(2 * 8 + 3, 8 + 3), 0xFFFFFFu);
   EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0xFFFF55u);  // on-phase at time 0
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 7), 0xAAAAAAu);  // cursor lines 6..7 in the cell's colour
@@ -136,7 +136,7 @@ TEST(VideoRender, TextAttributesBlinkAndCursor) {
   EXPECT_EQ(s.shown(2 * 8 + 3, 8 + 3), 0xFFFFFFu);
   // Cursor hidden by shape bit 5.
   s.pc.wait(16 * pc::kNsPerSecond / 60);
-  s.pc.video.setCursorShape(0x20, 0x00);
+  s.pc.videoBios.setCursorShape(0x20, 0x00);
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 7), 0x000000u);
   // Blinking off (int 10h AX=1003h BL=0): bit 7 brightens the background instead.
   pc::Regs r;
@@ -145,13 +145,13 @@ TEST(VideoRender, TextAttributesBlinkAndCursor) {
   s.pc.intr(0x10, r);
   s.pc.poke(0xB800, (1 * 80 + 3) * 2, 0x20);
   EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0x5555FFu);
-  s.pc.video.setMode(3);
+  s.pc.videoBios.setMode(3);
   EXPECT_TRUE(s.pc.video.blinkEnabled());
 }
 
 TEST(VideoRender, EgaPlanesAndPalette) {
   Screen s(pc::Adapter::Ega);
-  s.pc.video.setMode(pc::Video::kEgaMode);
+  s.pc.videoBios.setMode(pc::Video::kEgaMode);
   ASSERT_EQ(s.pc.video.mode(), pc::Video::kEgaMode);
   s.pc.video.setPixel(9, 3, 13);  // planes 0, 2, 3
   const std::uint16_t off = 3 * 80 + 1;
@@ -169,7 +169,7 @@ TEST(VideoRender, EgaPlanesAndPalette) {
 
 TEST(VideoRender, ContentVersionFollowsDirectWrites) {
   Screen s;
-  s.pc.video.setMode(6);
+  s.pc.videoBios.setMode(6);
   const auto a = s.pc.video.contentVersion();
   EXPECT_EQ(s.pc.video.contentVersion(), a);
   s.pc.poke(0xB800, 0x3F3F, 1);
@@ -183,7 +183,7 @@ TEST(VideoRender, ContentVersionFollowsDirectWrites) {
 // pictures and tells them apart by blinkState. A hidden cursor blinks nothing.
 TEST(VideoRender, BlinkStateFollowsTheCursorWhileTheContentStays) {
   Screen s;
-  s.pc.video.setMode(3);
+  s.pc.videoBios.setMode(3);
   const auto version = s.pc.video.contentVersion();
   ASSERT_GE(s.pc.video.nextBlinkNs(), 0);
   const int first = s.pc.video.blinkState();

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "host/runner.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include "phonbase/phonbase.h"
 #include "tests/support/scripted_machine.h"
 #include "tests/support/sound_measure.h"

@@ -6,7 +6,7 @@
 
 #include "../phonbase/phonbase_fixture.h"
 #include "../phonbase/test_basis.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "phonbase/period_cuts.h"
 #include "phonbase/signal_editor.h"
 

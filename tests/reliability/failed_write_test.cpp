@@ -16,7 +16,7 @@
 #include "host/key_script.h"
 #include "pc/cp866.h"
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include "dictedit/dictedit.h"
 #include "phonbase/phonbase.h"
 #include "scorepad/scorepad.h"

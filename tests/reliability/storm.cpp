@@ -7,7 +7,7 @@
 
 #include "host/headless.h"
 #include "host/screenshot.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include <cstdlib>
 #include "pc/pc.h"
 

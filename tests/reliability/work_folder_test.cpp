@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictedit/dictedit.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include "phonbase/phonbase.h"
 #include "scorepad/scorepad.h"
 #include "tests/support/scripted_machine.h"

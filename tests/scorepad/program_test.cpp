@@ -288,7 +288,7 @@ TEST(ScorepadProgram, ScriptsKeepEveryKeyAndShotsFollowTheirKey) {
     }));
     EXPECT_EQ(m.machine.run(scorepadMain).code, 0);
     EXPECT_NE(shot.find(c.shown), std::string::npos) << shot;
-    EXPECT_EQ(m.machine.pc.keyboard.dropped(), 0u);
+    EXPECT_EQ(m.machine.pc.keyboardBios.dropped(), 0u);
   }
 }
 

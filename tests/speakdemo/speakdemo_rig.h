@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "common/speech/driver_calls.h"
-#include "pc/keyboard.h"
+#include "pc/devices/keys.h"
 #include "pc/pc.h"
-#include "pc/render_text.h"
+#include "pc/display/render_text.h"
 #include "speakdemo/speakdemo.h"
 #include "tests/support/scripted_machine.h"
 

@@ -45,7 +45,7 @@ int waitForKeysMain(pc::Pc& pc, std::span<const std::string>) {
 }
 
 int waitForKeysGraphicsMain(pc::Pc& pc, std::span<const std::string> args) {
-  pc.video.setMode(6);
+  pc.videoBios.setMode(6);
   // A frame and a diagonal, straight into video memory (even lines from 0000h, odd from 2000h).
   for (int y = 0; y < 200; ++y) {
     const auto line = static_cast<std::uint16_t>((y % 2) * 0x2000 + (y / 2) * 80);

@@ -47,7 +47,7 @@ ScriptedMachine::~ScriptedMachine() {
 }
 
 bool ScriptedMachine::keys(const std::string& script, std::string* error, host::ShotWriter shots) {
-  pc.keyboard.clearBuffer();
+  pc.keyboardBios.clearBuffer();
   auto parsed = host::parseScript(script);
   if (error) *error = parsed.error;
   if (!parsed.error.empty()) return false;

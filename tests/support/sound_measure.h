@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 
 namespace support {
 

@@ -251,15 +251,16 @@ class Drums(ToolCase):
         step = round(7300 / 200) / 1000
         self.assertEqual([(round(s / step), k) for s, _, k, _ in notes[:3]], [(0, 46), (4, 42), (7, 42)])
 
-    def test_wav_is_one_bar_from_the_sequencer(self):
-        for figure in (0, 8):
+    def test_wav_is_the_sequencer_playing_the_bars(self):
+        for figure in (None, 0, 8):  # all ten one after another, or one bar
             with self.subTest(figure=figure):
-                self.run_tool("drums-to-wav", "d.wav", "--figure", figure, "--kit", DATA)
+                args = () if figure is None else ("--figure", figure)
+                self.run_tool("drums-to-wav", "d.wav", "--kit", DATA, *args)
                 self.assertEqual(soxi(self.dir / "d.wav", "-r"), "48000")
-                bar = FIGURE_BAR_ENDS[figure] * 0.061
+                steps = sum(FIGURE_BAR_ENDS) if figure is None else FIGURE_BAR_ENDS[figure]
                 length = float(soxi(self.dir / "d.wav", "-D"))
-                self.assertGreater(length, bar - 0.1)
-                self.assertLess(length, bar + 1.2)  # the last hit rings out, at most a cymbal
+                self.assertGreater(length, (steps - 4) * 0.061)  # the last steps may be rests
+                self.assertLess(length, steps * 0.061 + 1.2)  # the last hit rings out, at most a cymbal
                 self.assertGreater(float(sox_stats(self.dir / "d.wav")["RMS lev dB"]), -35)
 
 

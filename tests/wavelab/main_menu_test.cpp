@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "common/board/board_map.h"
-#include "pc/audio.h"
+#include "pc/sound/audio.h"
 #include "wavelab/board_state.h"
 #include "wavelab/screen.h"
 #include "host/runner.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/speech/names.h"
-#include "pc/font.h"
+#include "pc/display/font.h"
 #include "tools/fileconv/output_file.h"
 
 namespace fileconv {

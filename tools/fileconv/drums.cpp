@@ -1,7 +1,8 @@
 // drumkit's figures: as MIDI from its figure table and step delay; as sound from its own
-// start-up and sequencer (F9 with F10 at the first step, so one bar plays).
+// start-up and sequencer (F9, then the keys a user would press to go from bar to bar and stop).
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <system_error>
 
@@ -41,20 +42,30 @@ constexpr std::array<int, drumkit::kVoiceCount> kGmDrum = {
     36,  // M bass drum: bass drum 1
 };
 
-// Hands the machine's keyboard one key at its first poll and nothing after.
-class OneKeyHost : public pc::Host {
+// The keys a user presses while drumkit plays the figures in `order`: during the first bar of
+// each figure the digit of the next (drumkit switches at the end of the bar), during the last
+// F10 (drumkit stops at the end of the bar). One key a bar, at the bar's first key poll.
+class BarKeysHost : public pc::Host {
  public:
-  explicit OneKeyHost(pc::Key key) : key_(key) {}
+  BarKeysHost(const drumkit::Drumkit& d, std::vector<int> order) : d_(d), order_(std::move(order)) {}
   void timeAdvanced(pc::Pc&) override {}
   void keyboardPolled(pc::Pc& pc) override {
-    if (armed_ && !given_) given_ = pc.keyboard.press(key_);
+    if (!armed_ || !d_.playing) return;
+    if (bar_ + 1 < order_.size() && d_.currentFigure == order_[bar_ + 1]) ++bar_;
+    if (keyedBar_ == static_cast<int>(bar_) || d_.currentFigure != order_[bar_]) return;
+    const std::string key = bar_ + 1 < order_.size() ? std::to_string(order_[bar_ + 1]) : "F10";
+    const host::ParsedScript script = host::parseScript(key);
+    if (!script.items.empty() && pc.keyboard.press(script.items.front().key)) keyedBar_ = static_cast<int>(bar_);
   }
   void keyboardEmpty(pc::Pc&) override {}
   void arm() { armed_ = true; }
 
  private:
-  pc::Key key_;
-  bool armed_ = false, given_ = false;
+  const drumkit::Drumkit& d_;
+  std::vector<int> order_;
+  std::size_t bar_ = 0;
+  int keyedBar_ = -1;
+  bool armed_ = false;
 };
 
 }  // namespace
@@ -110,20 +121,22 @@ bool drumsToWav(int figure, int tempo, const fs::path& kitFolder, const fs::path
       return false;
     }
   }
-  const host::ParsedScript f10 = host::parseScript("F10");
-  OneKeyHost host(f10.items.at(0).key);
   pc::PcConfig config;
   config.workDir = folder;
   pc::Pc machine(config);
-  machine.setHost(&host);
   drumkit::Drumkit d(machine);
+  std::vector<int> order;
+  for (int f = 0; f < drumkit::kFigureCount; ++f)
+    if (figure < 0 || f == figure) order.push_back(f);
+  BarKeysHost host(d, order);
+  machine.setHost(&host);
   try {
     drumkit::startUp(d);
   } catch (...) {
     error = "drumkit cannot read its kit in " + folder.string();
     return false;
   }
-  d.currentFigure = static_cast<std::int16_t>(figure);
+  d.currentFigure = static_cast<std::int16_t>(order.front());
   d.tempo = static_cast<std::uint16_t>(tempo);
   d.stepDelay = drumkit::computeStepDelay(d.tempo);
   host.arm();

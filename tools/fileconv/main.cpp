@@ -32,11 +32,11 @@ Ctrl+Right and Ctrl+Page Down set them: 73, 120 and 35 unless given):
   piece-to-wav   PIECE WAV      played as scorepad's Alt+2 plays it ("git" beside the piece,
                                 else the default)
                                 fileconv piece-to-wav demo.not demo.wav
-Drums (drumkit's ten figures; --tempo N (120), --figure 0..9):
-  drums-to-midi  MIDI           all ten figures, a bar each, on the GM drum channel
+Drums (drumkit's ten figures, a bar each, or --figure 0..9 alone; --tempo N (120)):
+  drums-to-midi  MIDI           on the GM drum channel
                                 fileconv drums-to-midi figures.mid
-  drums-to-wav   WAV            one bar of a figure from drumkit's sequencer (--kit FOLDER:
-                                kubex.dat and kubex.gfx; else the current folder's or the default)
+  drums-to-wav   WAV            the same from drumkit's sequencer (--kit FOLDER: kubex.dat and
+                                kubex.gfx; else the current folder's or the default)
                                 fileconv drums-to-wav figure3.wav --figure 3
 Signals (raw files of wavelab, 16-bit, and phonbase, 8-bit; the WAV has the capture rate,
 --playback for the playback rate, --e (or /e) for phonbase's halved rates):
@@ -94,8 +94,15 @@ bool playback(const Args& a, PiecePlayback& p, std::string& error) {
          intValue(a, "offset", -32768, 32767, p.pitchOffset, error);
 }
 
-bool read(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error) {
-  return readWhole(file, bytes, error);
+// The whole file, or with maxBytes 0 only the check that it is a readable file.
+bool read(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error, std::uintmax_t maxBytes = 64u << 20) {
+  if (maxBytes == 0) {
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return true;
+    error = "cannot read " + file.string() + ": " + (fs::exists(file, ec) ? "not a file" : "no such file");
+    return false;
+  }
+  return readWhole(file, bytes, error, maxBytes);
 }
 
 int run(const std::string& command, const Args& a) {
@@ -134,7 +141,7 @@ int run(const std::string& command, const Args& a) {
 
   if (command == "drums-to-midi" || command == "drums-to-wav") {
     if (!files(1)) return usage(command + " takes one output file");
-    int figure = command == "drums-to-midi" ? -1 : 0, tempo = 120;
+    int figure = -1, tempo = 120;
     if (!intValue(a, "figure", 0, 9, figure, error) || !intValue(a, "tempo", 1, 1005, tempo, error)) return usage(error);
     if (command == "drums-to-midi") {
       if (!writeWhole(f[0], drumsToMidi(figure, tempo), error)) return fail(error);
@@ -153,14 +160,16 @@ int run(const std::string& command, const Args& a) {
     if (wavelab && a.e) return usage("--e is phonbase's option; wavelab has one pair of rates");
     const SignalKind kind = wavelab ? SignalKind::Wavelab : SignalKind::Phonbase;
     const SignalRate rate = signalRate(a.playback, a.e);
-    if (!read(f[0], in, error)) return fail(error);
     if (command.starts_with("wav-to")) {
-      SignalFromWav r = wavToSignal(kind, in, rate);
+      // A sound file may be long: libsndfile reads only what the signal can hold.
+      if (!read(f[0], in, error, 0)) return fail(error);
+      SignalFromWav r = wavToSignal(kind, fs::path(f[0]), rate);
       if (!r.result.error.empty()) return fail(f[0] + ": " + r.result.error);
       if (!writeWhole(f[1], r.signal, error)) return fail(error);
       for (const std::string& n : r.result.notes) say(n);
       return 0;
     }
+    if (!read(f[0], in, error)) return fail(error);
     const Conversion c = signalToWav(kind, in, rate, f[1]);
     if (!c.error.empty()) return fail(f[0] + ": " + c.error);
     for (const std::string& n : c.notes) say(n);

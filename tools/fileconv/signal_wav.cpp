@@ -146,13 +146,12 @@ Conversion signalToWav(SignalKind kind, std::span<const std::uint8_t> signal, co
   return c;
 }
 
-SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, const SignalRate& rate) {
+namespace {
+
+// An open sound file (nullptr when libsndfile could not open it) into a signal file; closes it.
+SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const SignalRate& rate) {
   SignalFromWav out;
   Conversion& c = out.result;
-  Memory mem{wav, 0};
-  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-  SF_INFO info{};
-  SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &mem);
   if (!f) {
     c.error = std::string("not a sound file: ") + sf_strerror(nullptr);
     return out;
@@ -245,6 +244,22 @@ SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, co
     for (int v : q) out.signal.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(v)));
   }
   return out;
+}
+
+}  // namespace
+
+SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, const SignalRate& rate) {
+  Memory mem{wav, 0};
+  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+  SF_INFO info{};
+  SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &mem);
+  return soundToSignal(kind, f, info, rate);
+}
+
+SignalFromWav wavToSignal(SignalKind kind, const std::filesystem::path& wav, const SignalRate& rate) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+  return soundToSignal(kind, f, info, rate);
 }
 
 }  // namespace fileconv

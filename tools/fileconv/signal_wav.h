@@ -48,5 +48,7 @@ struct SignalFromWav {
   Conversion result;
 };
 SignalFromWav wavToSignal(SignalKind kind, std::span<const std::uint8_t> wav, const SignalRate& rate);
+// The same from a file, of any length (only what the program can hold is read).
+SignalFromWav wavToSignal(SignalKind kind, const std::filesystem::path& wav, const SignalRate& rate);
 
 }  // namespace fileconv

@@ -17,8 +17,9 @@ namespace fileconv {
 bool pieceToWav(std::span<const std::uint8_t> piece, const PiecePlayback& p, const std::filesystem::path& pieceFolder,
                 const std::filesystem::path& wav, std::string& error);
 
-// One bar of a built-in figure as drumkit's F9 plays it at `tempo`, with the kit (kubex.dat,
-// kubex.gfx) of `kitFolder`, else of the default data; the last hit rings out.
+// A bar of a built-in figure (of each of the ten, one after another, when figure < 0) as
+// drumkit's F9 plays it at `tempo`, with the kit (kubex.dat, kubex.gfx) of `kitFolder`, else of
+// the default data; the last hit rings out.
 bool drumsToWav(int figure, int tempo, const std::filesystem::path& kitFolder, const std::filesystem::path& wav,
                 std::string& error);
 // The figures (all ten one bar after another when figure < 0) on the General MIDI drum channel,

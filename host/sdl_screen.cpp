@@ -174,9 +174,6 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  // Watched from the start: a window destroyed from outside while the renderer is being made
-  // (a busy machine, a quick window manager) is a close, not an X error that ends the process.
-  watchX11Window(s->window_);
   SDL_SetWindowMinimumSize(s->window_, kShownWidth / 2, kShownHeight / 2);
   // No vsync: presenting must never hold the program's thread for a frame.
   s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);

@@ -107,7 +107,8 @@ void forEachStateFrame(const Take& take, std::size_t frames, Visit visit) {
 
 // The sequence of the take's sounds, each in three states, laid on its frames by the cheapest
 // path; each state keeps at least one frame and stays within the band of its sound's old place.
-void realign(Take& take, const std::vector<Feature>& f, const std::map<StateKey, Gaussian>& models, const Gaussian& fallback) {
+void realign(Take& take, const std::vector<Feature>& f, const std::map<StateKey, Gaussian>& models,
+             const Gaussian& fallback) {
   const std::size_t n = take.phones.size(), S = n * kStates, T = f.size();
   if (n == 0 || T < S) return;
   std::vector<std::size_t> lo(n), hi(n);

@@ -146,19 +146,35 @@ void WebHost::keepPace() {
       if (emscripten_get_now() - lastTurnMs_ > kMaxBusyMs) sleep(0);
       return;
     }
-    // A program waiting for a key sleeps here too, the card kept fed with the silence the
-    // machine makes: a longer sleep could pass a sound the machine's clock has due (a drum
-    // figure stepped by the timer while the program waits in its key read), and costs next to
-    // nothing less (bench/README.md).
+    if (settled()) {
+      waitIdle();
+      return;
+    }
     webSoundSuspend(0);
     sleep(std::min(excess * 1000.0 / pc::kHostRateHz, 8.0));
   }
 }
 
 bool WebHost::settled() const {
+  // The program waits in its key read with no key on its way and the script spent; no output
+  // engine runs (the period counter raising IRQ 7, and IRQ 7 served), the loudspeaker is off,
+  // and the last 100 ms were silence.
+  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
+  const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
   return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && script_.spent(pc_.now()) &&
+         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          sound_.silentFrames() >= kSettledAfterSilentFrames;
+}
+
+void WebHost::waitIdle() {
+  // Nothing will sound until a key: sleep until one comes, the screen's next blink or 200 ms.
+  // The worklet plays out what is queued and then nothing, which is no under-run; the card's
+  // clock stands still meanwhile, so the time slept is not made up afterwards.
+  webSoundSuspend(1);
+  std::int64_t waitMs = kIdleWaitMs;
+  if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
+    waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  sleep(static_cast<double>(waitMs));
 }
 
 bool WebHost::handOverKey() {

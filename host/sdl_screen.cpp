@@ -47,7 +47,7 @@ std::vector<ScaleTap> sharpScaleTaps(int source, int shown) {
     ScaleTap& t = taps[static_cast<std::size_t>(x)];
     t.a = p0 / k;
     t.b = p1 / k;
-    t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);
+    t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings): p >= p0
     if (t.weight == 0) t.b = t.a;
   }
   return taps;
@@ -102,7 +102,8 @@ bool drawnByProcessor(SDL_Renderer* renderer) {
   const unsigned char* name = getString(0x1F01);  // GL_RENDERER
   if (!name) return false;
   const std::string_view n(reinterpret_cast<const char*>(name));
-  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+  return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos ||
+         n.find("Software Rasterizer") != std::string_view::npos;
 }
 }  // namespace
 

@@ -50,14 +50,14 @@ std::string convert(std::string_view in, bool& exact) {
 }
 }  // namespace
 
-std::string utf8ToCp866(std::string_view in) {
+std::string utf8ToCp866(std::string_view utf8) {
   bool exact = true;
-  return convert(in, exact);
+  return convert(utf8, exact);
 }
 
-std::optional<std::string> utf8ToCp866Exactly(std::string_view in) {
+std::optional<std::string> utf8ToCp866Exactly(std::string_view utf8) {
   bool exact = true;
-  std::string out = convert(in, exact);
+  std::string out = convert(utf8, exact);
   if (!exact) return std::nullopt;
   return out;
 }

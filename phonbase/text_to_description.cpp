@@ -380,15 +380,15 @@ struct NameSpeller {
 
 std::string transcribeWord(std::string_view word) { return Transcriber(word).run(); }
 
-SpelledNames spellNames(std::string_view D, int T, int M) {
+SpelledNames spellNames(std::string_view spelling, int T, int M) {
   NameSpeller speller(T, M);
-  for (std::size_t i = 0; i < D.size(); ++i) {
-    const bool hasNext = i + 1 < D.size();
+  for (std::size_t i = 0; i < spelling.size(); ++i) {
+    const bool hasNext = i + 1 < spelling.size();
     std::string U;
-    const std::uint8_t x = speller.sound(static_cast<std::uint8_t>(D[i]), U,
-                                         hasNext ? static_cast<std::uint8_t>(D[i + 1]) : -1);
+    const std::uint8_t x = speller.sound(static_cast<std::uint8_t>(spelling[i]), U,
+                                         hasNext ? static_cast<std::uint8_t>(spelling[i + 1]) : -1);
     if (!hasNext) break;
-    speller.transition(x, U, static_cast<std::uint8_t>(D[i + 1]));
+    speller.transition(x, U, static_cast<std::uint8_t>(spelling[i + 1]));
   }
   speller.ending();
   return {std::move(speller.N), std::move(speller.periods)};

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
       }
   }
   auto corpus = basisgen::readCorpus(corpusFolder);
-  std::erase_if(corpus, [&](const basisgen::Utterance& u) { return cutFrom.count(u.id) > 0; });
+  std::erase_if(corpus, [&](const basisgen::Utterance& u) { return cutFrom.contains(u.id); });
   std::stable_sort(corpus.begin(), corpus.end(), [](const auto& a, const auto& b) { return a.text.size() < b.text.size(); });
   const auto lexicon = basisgen::readStressLexicon(corpusFolder / "dict" / "msu_ru_nsh_dict.scm");
   basisgen::Recordings recordings(corpusFolder);

@@ -90,7 +90,7 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
   for (const Utterance& u : corpus) lines.push_back(typedLine(u.text, lexicon));
   std::vector<std::pair<int, std::string>> byCount;
   for (const auto& [name, count] : nameCounts(lines))
-    if (!isUnitName(name) && !isReservedName(name) && pronounced.count(name)) byCount.emplace_back(-count, name);
+    if (!isUnitName(name) && !isReservedName(name) && pronounced.contains(name)) byCount.emplace_back(-count, name);
   std::sort(byCount.begin(), byCount.end());
 
   NamePlans names;

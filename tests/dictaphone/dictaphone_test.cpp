@@ -98,7 +98,7 @@ DictaphoneRun runDictaphone(const RunSetup& setup) {
       r.shots[f] = screenOf(p);
       if (f.ends_with(".txt")) {
         const std::string path = (dir / f).string();
-        const std::string error = host::writeShot(p, path);
+        std::string error = host::writeShot(p, path);
         if (!error.empty()) return error;
         std::ifstream in(path);
         r.textDumps[f] = std::string(std::istreambuf_iterator<char>(in), {});

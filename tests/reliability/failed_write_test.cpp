@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,9 +101,7 @@ class FailedWrite {
 };
 
 bool contains(const std::vector<std::string>& lines, const std::string& utf8) {
-  for (const auto& l : lines)
-    if (l.find(utf8) != std::string::npos) return true;
-  return false;
+  return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(utf8) != std::string::npos; });
 }
 
 const std::optional<std::string> kOldFiles[] = {std::nullopt, std::string("old contents of the file")};

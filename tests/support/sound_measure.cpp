@@ -162,8 +162,10 @@ std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amp
   const auto frames = static_cast<std::size_t>(seconds * rateHz);
   const auto c = static_cast<std::size_t>(channels);
   std::vector<float> s(frames * c);
-  for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i / c) / rateHz));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t frame = i / c;  // every channel of a frame gets the same sample
+    s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / rateHz));
+  }
   return s;
 }
 

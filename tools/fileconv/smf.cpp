@@ -146,7 +146,8 @@ Event noteOn(std::uint32_t tick, int channel, int key, int velocity) {
 Event noteOff(std::uint32_t tick, int channel, int key) {
   return Event{tick, static_cast<std::uint8_t>(0x80 | channel), 0, {static_cast<std::uint8_t>(key), 0}};
 }
-Event tempo(std::uint32_t tick, std::uint32_t us) {
+Event tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) {
+  const std::uint32_t us = microsecondsPerQuarter;
   return meta(tick, kMetaTempo,
               {static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)});
 }

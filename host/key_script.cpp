@@ -63,7 +63,9 @@ ParsedScript parseScript(std::string_view text) {
           fail(source, "a character in it has no key");
           return r;
         }
-        r.items.push_back(ScriptItem{ScriptItem::Kind::Key, *k, 0, {}, source});
+        // Each key's source is its own character: a copy of the whole text per character made
+        // a long quoted text cost memory by the square of its length.
+        r.items.push_back(ScriptItem{ScriptItem::Kind::Key, *k, 0, {}, pc::cp866ToUtf8(std::string(1, b))});
       }
       i = j + 1;
       continue;

@@ -53,6 +53,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     else if (name == "--no-speech-driver") o.speechDriver = false;
     else if (name == "--help") o.help = true;
     else if (name == "--read-only") o.readOnly = true;
+    else if (name == "--desktop") o.desktop = true;
     else if (name == "--fail-writes-after") {
       if (!needValue()) return r;
       double v = 0;
@@ -126,6 +127,7 @@ std::string optionsHelp(const std::string& program, bool speechDriverBuilt) {
          "  --adapter cga|ega    display adapter (default cga)\n"
          "  --fail-writes-after BYTES  every file write fails once BYTES have been written (tests)\n"
          "  --read-only          the work folder refuses to create or write files (tests)\n"
+         "  --desktop            work in ~/.local/share/workstation/work (as the menu entry does)\n"
          "  --help               this text\n";
 }
 

@@ -24,6 +24,9 @@ struct Options {
   pc::Adapter adapter = pc::Adapter::Cga;  // --adapter cga|ega
   std::optional<std::uint64_t> failWritesAfter;  // --fail-writes-after BYTES (fault injection)
   bool readOnly = false;     // --read-only: the work folder refuses writes (fault injection)
+  // --desktop: as the desktop entry starts a program, in the user's work folder
+  // ($XDG_DATA_HOME/workstation/work), seeded with the default data, instead of the current one.
+  bool desktop = false;
   bool help = false;         // --help
   std::vector<std::string> programArgs;   // after "--", or anything not starting with "--"
 };

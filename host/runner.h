@@ -18,9 +18,10 @@ using ProgramMain = int (*)(pc::Pc&, std::span<const std::string>);
 // The whole life of one program as its executable runs it: parses the command line, builds
 // the machine and the front end, installs the residents (before the program's vector table is
 // saved, so that they stay when it ends), runs the program and returns the process's exit code.
-// `residents` come from the executable's generated main.
+// `residents` come from the executable's generated main, and so does `keysTable`, the
+// program's key table (keys_help.txt of its folder) that --help shows after the options.
 int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
-               std::span<const pc::Resident> residents = {});
+               std::span<const pc::Resident> residents = {}, std::string_view keysTable = {});
 
 // Installs, in order, the residents the machine's configuration wants (without the speech
 // driver when it is off). The residents live as long as the returned handles.

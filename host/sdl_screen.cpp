@@ -120,6 +120,7 @@ std::unique_ptr<Screen> Screen::open(const std::string& title, int scale, bool f
     message = "no display to open a window on (only SDL's " + std::string(driver) + " driver); run with --headless";
     return nullptr;
   }
+  if (driver == "x11") routeX11Errors();
   std::unique_ptr<Screen> s(new Screen);
   if (scale <= 0) {
     SDL_Rect usable{};

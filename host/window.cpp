@@ -24,8 +24,6 @@ std::int64_t framesFor(pc::Nanos ns) {
   return ns / pc::kNsPerSecond * pc::kHostRateHz + ns % pc::kNsPerSecond * pc::kHostRateHz / pc::kNsPerSecond;
 }
 
-// A burst of keys between two polls beyond this is more than anyone types; the rest is lost.
-constexpr std::size_t kMaxQueuedKeys = 16;
 // A printable key-down waits this long for the text event that tells what it types.
 constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 // Window events are looked at every millisecond while someone plays (a key in the last 5 s),
@@ -34,8 +32,6 @@ constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 constexpr std::int64_t kPumpWhilePlayingNs = 1 * pc::kNsPerMs;
 constexpr std::int64_t kPumpWhileIdleNs = 2 * pc::kNsPerMs;
 constexpr std::int64_t kPlayingForNs = 5 * pc::kNsPerSecond;
-
-bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
 
 }  // namespace
 
@@ -284,6 +280,9 @@ void WindowHost::handleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       closed_ = true;
       break;
+    case SDL_SYSWMEVENT:
+      if (isX11WindowDestroyed(e)) closed_ = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -327,14 +326,14 @@ void WindowHost::keyDown(const SDL_KeyboardEvent& e) {
       printScreen();
       return;
     case K::Pause:
-      if (!paused_) enqueue({{}, true});
+      if (!paused_) keys_.push({{}, true});
       return;
     case K::Deliver:
       if (paused_) {
         pauseEnds_ = true;  // the key that ends a pause is not typed
         return;
       }
-      enqueue({d.key});
+      keys_.push({d.key});
       typematic_.press(sc, d.key, pc_.now());
       return;
     case K::AwaitText:
@@ -355,7 +354,7 @@ void WindowHost::text(const char* utf8) {
     // are other keys than the top row's).
     pc::Key k = pending_->fallback;
     if (typed && typed->ch != k.ch) k = *typed;
-    enqueue({k});
+    keys_.push({k});
     typematic_.press(pending_->scancode, k, pc_.now());
     pending_.reset();
     return;
@@ -363,50 +362,29 @@ void WindowHost::text(const char* utf8) {
   // Text with no key-down before it (an input method): each character as its keystroke.
   const std::string cp = pc::utf8ToCp866(utf8);
   for (char c : cp)
-    if (const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(c))) enqueue({*k});
+    if (const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(c))) keys_.push({*k});
 }
 
 void WindowHost::resolvePending() {
   if (!pending_) return;
-  enqueue({pending_->fallback});
+  keys_.push({pending_->fallback});
   typematic_.press(pending_->scancode, pending_->fallback, pc_.now());
   pending_.reset();
 }
 
-void WindowHost::enqueue(QueuedKey k) {
-  if (keys_.size() >= kMaxQueuedKeys) return;
-  keys_.push_back(k);
-}
-
 bool WindowHost::handOverKey() {
-  // A held key repeats only when nothing else waits, as the keyboard sends one code at a time.
-  if (keys_.empty() && !paused_) {
-    if (const auto r = typematic_.due(pc_.now())) keys_.push_back({*r});
-  }
-  while (!keys_.empty()) {
-    const QueuedKey k = keys_.front();
-    const bool masked = irq1Masked(pc_);
-    if (k.pause) {
-      // Pause is served by the BIOS keyboard service, so it waits while IRQ 1 is masked.
-      if (masked) return false;
-      keys_.pop_front();
-      pauseMachine();
-      continue;
+  for (;;) {
+    switch (keys_.handOver(pc_, paused_, typematic_)) {
+      case KeyQueue::Handed::Key:
+        lastKeyHandedNs_ = steadyNowNs();
+        return true;  // one key per callback
+      case KeyQueue::Handed::Pause:
+        pauseMachine();
+        continue;
+      case KeyQueue::Handed::None:
+        return false;
     }
-    if (pc_.keyboard.controllerFull()) {
-      if (!masked) return false;  // taken at the next interrupt
-      // IRQ 1 masked: the controller holds one keystroke and the later ones are lost, as on
-      // the PC while a program has the keyboard masked.
-      pc_.keyboard.press(k.key);
-      keys_.pop_front();
-      continue;
-    }
-    pc_.keyboard.press(k.key);
-    lastKeyHandedNs_ = steadyNowNs();
-    keys_.pop_front();
-    return true;  // one key per callback
   }
-  return false;
 }
 
 void WindowHost::waitForHostKey() {

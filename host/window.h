@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/key_queue.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/sdl_audio_in.h"
@@ -102,10 +103,6 @@ class WindowHost : public pc::Host {
     AudioOut& out_;
     pc::AudioSink* record_;
   };
-  struct QueuedKey {
-    pc::Key key;
-    bool pause = false;
-  };
   struct PendingKey {
     SDL_Scancode scancode;
     pc::Key fallback;
@@ -132,7 +129,6 @@ class WindowHost : public pc::Host {
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
   void resolvePending();
-  void enqueue(QueuedKey k);
   // Hands the next queued key to the keyboard controller; true when one went in.
   bool handOverKey();
   void pauseMachine();
@@ -161,7 +157,7 @@ class WindowHost : public pc::Host {
   std::uint64_t underrunsSeen_ = 0;
   std::int64_t marginChangedNs_ = 0;
 
-  std::deque<QueuedKey> keys_;
+  KeyQueue keys_;
   std::optional<PendingKey> pending_;
   Typematic typematic_;
   bool russian_ = false;

@@ -4,7 +4,7 @@
 
 #include "common/speech/driver_calls.h"
 #include "pc/pc.h"
-#include "speechdriver/program_folder.h"
+#include "common/places/places.h"
 
 namespace speechdriver {
 
@@ -71,7 +71,7 @@ void SpeechDriver::speak(std::span<const std::uint8_t> element) {
 }
 
 std::unique_ptr<SpeechDriver> installSpeechDriver(pc::Pc& pc) {
-  auto driver = std::make_unique<SpeechDriver>(pc, defaultDataFolder() / "BASREZ.C7");
+  auto driver = std::make_unique<SpeechDriver>(pc, places::defaultDataFolder() / "BASREZ.C7");
   driver->install();
   return driver;
 }

@@ -34,12 +34,25 @@ void putFile(std::string_view name, std::span<const std::uint8_t> bytes) {
 void addFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   std::ofstream out(workFolder() / std::string(name), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "fuzz: cannot write %s into the work folder %s\n", std::string(name).c_str(),
+                 workFolder().string().c_str());
+    std::exit(3);
+  }
 }
 
 void copyDefaultData(std::string_view name) {
+  // Without the default data every input would only test "file not found": that is a broken
+  // fuzz run, not a finding, so it stops at once and says why.
+  const fs::path from = fs::path(DEFAULT_DATA_DIR) / std::string(name);
   std::error_code ec;
-  fs::copy_file(fs::path(DEFAULT_DATA_DIR) / std::string(name), workFolder() / std::string(name),
-                fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(from, workFolder() / std::string(name), fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    std::fprintf(stderr, "fuzz: cannot copy the default data file %s: %s (build the data first)\n",
+                 from.string().c_str(), ec.message().c_str());
+    std::exit(3);
+  }
 }
 
 void runOnMachine(const std::function<void(pc::Pc&)>& body, std::string_view keys) {

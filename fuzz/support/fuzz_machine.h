@@ -26,7 +26,8 @@ void putFile(std::string_view name, std::span<const std::uint8_t> bytes);
 void addFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
 // Copies the generated default data file `name` (kubex.dat, phonema.c7, ...) into the work
-// folder beside the input, for a program that needs its other start-up files.
+// folder beside the input, for a program that needs its other start-up files. A file that
+// cannot be copied ends the process with a message (exit code 3): the run would be meaningless.
 void copyDefaultData(std::string_view name);
 
 // Runs `body` on a fresh headless machine over the work folder. The run ends normally, by the

@@ -161,4 +161,13 @@ TEST(KeyScript, AKeyInTheControllerOfAMaskedIrq1IsNotYetRead) {
   EXPECT_EQ(pc.keyboard.overruns(), 0u);
 }
 
+// Each typed character's item carries its own character as its source, so a long quoted text
+// costs memory in proportion to its length (a copy of the whole text per key made it the square).
+TEST(KeyScript, TypedTextItemsKeepTheirOwnCharacter) {
+  const auto s = host::parseScript("'" + std::string(2000, 'a') + "ы'");
+  ASSERT_EQ(s.items.size(), 2001u);
+  EXPECT_EQ(s.items[0].source, "a");
+  EXPECT_EQ(s.items[2000].source, "ы");
+}
+
 }  // namespace

@@ -35,7 +35,11 @@ TEST(WindowDestroyedFromOutside, IsAClose) {
       "export DISPLAY=:$(cat display.txt)\n"
       "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
       "timeout 60 '" BIN_DIR "/dictedit' >stdout.txt 2>stderr.txt & program=$!\n"
-      "timeout 30 xdotool search --sync --name dictedit windowclose || echo 'no window found' >>stderr.txt\n"
+      "timeout 30 xdotool search --sync --name dictedit >/dev/null || echo 'no window found' >>stderr.txt\n"
+      // SDL may make the window again for its renderer: whatever window the program has is
+      // destroyed, again until the program has ended.
+      "for i in $(seq 40); do kill -0 $program 2>/dev/null || break\n"
+      "  xdotool search --name dictedit windowclose >/dev/null 2>&1; sleep 0.5; done\n"
       "wait $program; code=$?\n"
       "kill $xvfb; wait $xvfb\n"
       "exit $code\n";

@@ -6,7 +6,7 @@
 
 #include "host/wav.h"
 #include "pc/pc.h"
-#include "speechdriver/program_folder.h"
+#include "common/places/places.h"
 #include "tools/fileconv/output_file.h"
 
 namespace fileconv {
@@ -58,7 +58,7 @@ fs::path fileNamed(const fs::path& folder, const std::string& name) {
 fs::path dataFolderWith(const fs::path& inputFolder, const std::string& name) {
   fs::path here = inputFolder.empty() ? fs::path(".") : inputFolder;
   if (!fileNamed(here, name).empty()) return here;
-  fs::path data = speechdriver::defaultDataFolder();
+  fs::path data = places::defaultDataFolder();
   if (!fileNamed(data, name).empty()) return data;
   return {};
 }

@@ -189,7 +189,7 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
       end = start + 1;  // a note shorter than half a unit sounds for one
       ++lengthened;
     }
-    if (end > scorepad::kLatestNoteEnd) {
+    if (end > scorepad::kLatestNoteEnd || start < 0) {  // (times are never below 0)
       ++late;
       continue;
     }

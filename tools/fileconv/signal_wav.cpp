@@ -53,9 +53,9 @@ std::string withCommas(std::size_t n) {
   return s;
 }
 
-// Resamples mono float samples by outRate / inRate (as fractions).
+// Resamples mono float samples by outRate / inRate (as fractions), at most maxOut of them.
 std::vector<float> resample(const std::vector<float>& in, std::uint64_t inNum, std::uint64_t inDen,
-                            std::uint64_t outNum, std::uint64_t outDen) {
+                            std::uint64_t outNum, std::uint64_t outDen, std::size_t maxOut) {
   // ratio in:out = (inNum/inDen) : (outNum/outDen) = inNum*outDen : outNum*inDen
   std::uint64_t num = inNum * outDen, den = outNum * inDen;
   const std::uint64_t g = std::gcd(num, den);
@@ -76,8 +76,8 @@ std::vector<float> resample(const std::vector<float>& in, std::uint64_t inNum, s
   const auto latency = static_cast<std::size_t>(speex_resampler_get_input_latency(st));
   std::vector<float> padded(in);
   padded.resize(in.size() + 2 * latency, 0.0f);
-  const auto wanted = static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) * static_cast<double>(den) /
-                                                            static_cast<double>(num)));
+  const auto wanted = std::min(maxOut, static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) *
+                                                                              static_cast<double>(den) / static_cast<double>(num))));
   std::vector<float> out(wanted + 2 * latency + 16);
   spx_uint32_t inLen = static_cast<spx_uint32_t>(padded.size());
   spx_uint32_t outLen = static_cast<spx_uint32_t>(out.size());
@@ -167,12 +167,24 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   const bool resampling = info.samplerate != rate.headerHz;
   const auto needed = static_cast<std::size_t>(
       resampling ? std::ceil(static_cast<double>(capacity + 1) * info.samplerate / rate.headerHz) + 256 : capacity + 1);
-  std::vector<double> frame(static_cast<std::size_t>(info.channels));
+  constexpr std::size_t kChunkFrames = 4096;
+  const auto channels = static_cast<std::size_t>(info.channels);
+  std::vector<double> chunk(kChunkFrames * channels);
   std::vector<double> exact;
-  while (exact.size() < needed && sf_readf_double(f, frame.data(), 1) == 1) {
-    double sum = 0;
-    for (double v : frame) sum += v;
-    exact.push_back(sum / info.channels);
+  std::size_t notFinite = 0;
+  while (exact.size() < needed) {
+    const sf_count_t want = static_cast<sf_count_t>(std::min(kChunkFrames, needed - exact.size()));
+    const sf_count_t got = sf_readf_double(f, chunk.data(), want);
+    for (sf_count_t i = 0; i < got; ++i) {
+      double sum = 0;
+      for (std::size_t ch = 0; ch < channels; ++ch) sum += chunk[static_cast<std::size_t>(i) * channels + ch];
+      if (!std::isfinite(sum)) {  // a floating-point file may hold them
+        ++notFinite;
+        sum = 0;
+      }
+      exact.push_back(sum / info.channels);
+    }
+    if (got < want) break;
   }
   sf_close(f);
   if (exact.empty()) {
@@ -194,7 +206,7 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
     // file and resampled elsewhere then comes back in step with it (the 0.004 % between 9,766
     // and 9,765.625 Hz is far below what an ear hears).
     const std::vector<float> r = resample(mono, static_cast<std::uint64_t>(info.samplerate), 1,
-                                          static_cast<std::uint64_t>(rate.headerHz), 1);
+                                          static_cast<std::uint64_t>(rate.headerHz), 1, capacity + 1);
     values.assign(r.begin(), r.end());
     c.notes.push_back("resampled from " + withCommas(static_cast<std::size_t>(info.samplerate)) + " Hz to " +
                       withCommas(static_cast<std::size_t>(rate.headerHz)) + " Hz, the " + rate.what + " rate");
@@ -223,13 +235,14 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   std::size_t clipped = 0;
   std::vector<int> q(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    double v = values[i] * scale;
+    double v = std::isfinite(values[i]) ? values[i] * scale : 0.0;  // the resampler's sums of huge values
     if (!whole) v = std::floor(v + uniform() + uniform() - 0.5);
     if (v < low || v > high) ++clipped;
     q[i] = static_cast<int>(std::clamp(v, low, high));
   }
   if (!whole) c.notes.push_back("converted to " + std::to_string(bits) + "-bit samples with triangular dither");
   if (clipped) c.notes.push_back(withCommas(clipped) + " samples beyond full scale clipped");
+  if (notFinite) c.notes.push_back(withCommas(notFinite) + " samples that are no number (NaN, infinity) taken as silence");
 
   if (kind == SignalKind::Wavelab) {
     std::vector<std::int16_t> s(q.begin(), q.end());

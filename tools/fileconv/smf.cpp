@@ -215,6 +215,13 @@ ReadResult read(std::span<const std::uint8_t> bytes) {
     result.error = "the MIDI header's time division is 0";
     return result;
   }
+  if (result.file.division & 0x8000) {
+    const int fps = -static_cast<std::int8_t>(result.file.division >> 8);
+    if (fps != 24 && fps != 25 && fps != 29 && fps != 30) {
+      result.error = "the MIDI header's SMPTE time division has " + std::to_string(fps) + " frames a second, not 24, 25, 29 or 30";
+      return result;
+    }
+  }
   // Chunks other than MTrk are skipped, as the standard asks.
   while (result.file.tracks.size() < trackCount && r.has(8)) {
     const std::array<std::uint8_t, 4> id{r.u8(), r.u8(), r.u8(), r.u8()};

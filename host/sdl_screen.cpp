@@ -47,7 +47,9 @@ std::vector<ScaleTap> sharpScaleTaps(int source, int shown) {
     ScaleTap& t = taps[static_cast<std::size_t>(x)];
     t.a = p0 / k;
     t.b = p1 / k;
-    t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings): p >= p0
+    // p >= p0, so adding a half rounds to nearest.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+    t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);
     if (t.weight == 0) t.b = t.a;
   }
   return taps;

@@ -103,7 +103,9 @@ void runProgram(Run& r, host::ProgramMain main, std::vector<std::string> args = 
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5);  // NOLINT(bugprone-incorrect-roundings): p >= 0
+  // p >= 0, so adding a half rounds to nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  const auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
 }
 

@@ -112,7 +112,8 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
     for (const auto& [pair, pairName] : allTransitions())
       if (pairName == name) names.standIn.emplace(relaxedPair(pair.first, pair.second), name);
   }
-  std::stable_partition(byCount.begin(), byCount.end(), [&](const auto& entry) { return wanted.count(entry.second) > 0; });
+  std::stable_partition(byCount.begin(), byCount.end(),
+                        [&](const auto& entry) { return wanted.count(entry.second) > 0; });
   for (const auto& [negativeCount, name] : byCount) {
     if (names.plans.size() >= kLastPhonemes) break;
     names.planOf[name] = names.plans.size();

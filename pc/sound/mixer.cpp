@@ -35,8 +35,8 @@ constexpr double kToneClockNs = 400;
 }  // namespace
 
 Mixer::Mixer()
-    : squares_{SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
-               SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+    : squares_{SquareSource(kToneAmplitude),   SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+               SquareSource(kToneAmplitude),   SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
                SquareSource(kSpeakerAmplitude)} {}
 
 void Mixer::setSink(AudioSink* sink, Nanos now) {

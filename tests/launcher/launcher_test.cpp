@@ -56,7 +56,8 @@ TEST(Launcher, MenuListsTheSevenProgramsAndEscLeaves) {
   // Each program on its own row, every other row from row 7, in the fixed order.
   const char* names[] = {"wavelab", "phonbase", "drumkit", "scorepad", "speakdemo", "dictedit", "dictaphone"};
   ASSERT_EQ(dump.size(), 25u);
-  for (int i = 0; i < 7; ++i) EXPECT_NE(dump[static_cast<std::size_t>(6 + 2 * i)].find(names[i]), std::string::npos) << names[i];
+  for (int i = 0; i < 7; ++i)
+    EXPECT_NE(dump[static_cast<std::size_t>(6 + 2 * i)].find(names[i]), std::string::npos) << names[i];
   EXPECT_EQ(pc.video.mode(), 3);
 }
 

@@ -112,7 +112,9 @@ std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, s
   return db;
 }
 
-double binHz(std::size_t k, std::size_t n, double rateHz) { return static_cast<double>(k) * rateHz / static_cast<double>(n); }
+double binHz(std::size_t k, std::size_t n, double rateHz) {
+  return static_cast<double>(k) * rateHz / static_cast<double>(n);
+}
 
 double strongestDb(const std::vector<double>& db, std::size_t n, double loHz, double hiHz, double rateHz) {
   double best = -400;
@@ -154,7 +156,8 @@ double rms(const std::vector<float>& x, std::size_t first, std::size_t last) {
 
 double maxStep(const std::vector<float>& x, std::size_t first, std::size_t last) {
   double worst = 0;
-  for (std::size_t i = first + 1; i < last; ++i) worst = std::max(worst, std::fabs(static_cast<double>(x[i]) - x[i - 1]));
+  for (std::size_t i = first + 1; i < last; ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(x[i]) - x[i - 1]));
   return worst;
 }
 

@@ -161,8 +161,8 @@ bool WebHost::settled() const {
   // and the last 100 ms were silence.
   const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
   const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
-  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
+  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() && !pc_.keyboard.controllerFull() &&
+         pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          sound_.silentFrames() >= kSettledAfterSilentFrames;
 }
 
@@ -180,13 +180,9 @@ void WebHost::waitIdle() {
 bool WebHost::handOverKey() {
   for (;;) {
     switch (keys_.handOver(pc_, paused_, typematic_)) {
-      case host::KeyQueue::Handed::Key:
-        return true;
-      case host::KeyQueue::Handed::Pause:
-        pauseMachine();
-        continue;
-      case host::KeyQueue::Handed::None:
-        return false;
+      case host::KeyQueue::Handed::Key: return true;
+      case host::KeyQueue::Handed::Pause: pauseMachine(); continue;
+      case host::KeyQueue::Handed::None: return false;
     }
   }
 }
@@ -200,9 +196,7 @@ void WebHost::keyDown(int scancode, int mod, std::uint32_t typed) {
     case K::ToggleFullscreen:  // the page does it: the browser wants it done in the key's own event
     case K::PrintScreen:       // the page's own button saves a picture
       return;
-    case K::ToggleLayout:
-      toggleLayout();
-      return;
+    case K::ToggleLayout: toggleLayout(); return;
     case K::Pause:
       if (!paused_) keys_.push({{}, true});
       return;
@@ -269,8 +263,8 @@ void WebHost::presentIfDue(bool force) {
   const double now = emscripten_get_now();
   if (!force && now - lastPresentMs_ < 1000.0 / 60) return;
   lastPresentMs_ = now;
-  const std::uint64_t key =
-      pc_.video.contentVersion() ^ (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
+  const std::uint64_t key = pc_.video.contentVersion() ^
+                            (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
   if (shownOnce_ && key == shownKey_) return;
   shownKey_ = key;
   shownOnce_ = true;
@@ -292,8 +286,10 @@ void WebHost::programEnded() {
 void WebHost::updateNote() {
   std::string t = running_.empty() ? std::string() : running_.back();
   if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
-  if (!holdNote_.empty()) t += holdNote_;
-  else if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
+  if (!holdNote_.empty())
+    t += holdNote_;
+  else if (paused_)
+    t += " \xE2\x80\x94 paused, any key goes on";
   webNote(t.c_str());
 }
 

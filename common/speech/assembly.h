@@ -34,8 +34,8 @@ struct AssemblyState {
   std::uint8_t jitterIndex = 0;  // 0..63
   bool hasCurrent = false;
   std::uint8_t currentPhoneme = 0;
-  std::uint8_t currentLength = 128;     // L: 128 voiced, 64 voiceless
-  std::uint8_t currentJitterMask = 3;   // 3 voiced, FFh voiceless
+  std::uint8_t currentLength = 128;    // L: 128 voiced, 64 voiceless
+  std::uint8_t currentJitterMask = 3;  // 3 voiced, FFh voiceless
 };
 
 // A basis that holds no sound: every period all zero (the voiceless flags aside), as an empty

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double kRate = basisgen::kBasisRateHz;
 constexpr std::size_t kStep = 50, kFrame = 250;  // 5 ms steps of 25 ms frames
-constexpr int kStates = 3;
-constexpr double kBand = 0.06;  // a boundary moves at most this far in one round
+constexpr int kStates = 6;  // six states follow a sound's changes better than three
+constexpr double kBand = 0.08;  // a boundary moves at most this far in one round
 
 using Feature = std::vector<double>;
 
@@ -96,7 +96,7 @@ struct Accumulator {
 using StateKey = std::pair<std::string, int>;
 
 // The frames of each state of each sound under the current labels: each sound's frames in
-// three equal parts.
+// equal parts, one for each state.
 template <typename Visit>
 void forEachStateFrame(const Take& take, std::size_t frames, Visit visit) {
   for (const LabelledPhone& p : take.phones) {
@@ -105,7 +105,7 @@ void forEachStateFrame(const Take& take, std::size_t frames, Visit visit) {
   }
 }
 
-// The sequence of the take's sounds, each in three states, laid on its frames by the cheapest
+// The sequence of the take's sounds, each in its states, laid on its frames by the cheapest
 // path; each state keeps at least one frame and stays within the band of its sound's old place.
 void realign(Take& take, const std::vector<Feature>& f, const std::map<StateKey, Gaussian>& models, const Gaussian& fallback) {
   const std::size_t n = take.phones.size(), S = n * kStates, T = f.size();

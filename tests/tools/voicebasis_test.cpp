@@ -151,8 +151,8 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     const double within =
         static_cast<double>(std::count_if(errors.begin(), errors.end(), [](double e) { return e <= 0.02; })) /
         static_cast<double>(errors.size());
-    // Measured 75 %: short of the 80 % aimed at (tools/voicebasis/README.md).
-    EXPECT_GE(within, 0.73) << "boundaries within 20 ms of the corpus's labels";
+    // Measured 79 %: short of the 80 % aimed at (tools/voicebasis/README.md).
+    EXPECT_GE(within, 0.78) << "boundaries within 20 ms of the corpus's labels";
   }
 
   const auto made = basisgen::readBasisFiles(run.output), def = basisgen::readBasisFiles(kDefault);
@@ -180,7 +180,7 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
       const auto n = static_cast<std::size_t>(made.phoneme(pc::utf8ToCp866(vowel)));
       const Formants a = heldVowel(&made.periods[n * 128]), b = heldVowel(&run.labelCut.periods[n * 128]);
       const double e1 = std::abs(a.f1Hz / b.f1Hz - 1), e2 = std::abs(a.f2Hz / b.f2Hz - 1);
-      // Measured: within 10 % but for О and У (one token chosen among few), at most 25 %.
+      // Measured: within 10 % but for У (one token chosen among few), at most 25 %.
       EXPECT_LE(std::max(e1, e2), 0.25) << vowel << " " << a.f1Hz << "/" << a.f2Hz << " against " << b.f1Hz << "/"
                                         << b.f2Hz;
       sum += e1 + e2;
@@ -322,7 +322,7 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
     near += e <= 0.10;
     worst = std::max(worst, e);
   }
-  // Measured: А О И Ы within 7 %; У and Э, chosen nearest the corpus speaker's targets among the
+  // Measured: А О И Ы within 10 %; У and Э, chosen nearest the corpus speaker's targets among the
   // voice's own tokens, 28 % and 45 % off its medians.
   EXPECT_GE(near, 4) << "vowels within 10 % of the voice's own";
   EXPECT_LE(worst, 0.5);

@@ -61,9 +61,9 @@ void calibrateBoundaries(std::vector<LabelledPhone>& phones) {
   // Milliseconds to move the boundary between two kinds (the median offset measured on the
   // training sentences; pairs seen fewer than ten times are left as they are).
   static const std::map<std::string, double> kShiftMs = {
-      {"BN", -2}, {"BV", -2}, {"BZ", 3},  {"CV", 3},  {"FF", 3},  {"FN", 13}, {"FP", -2}, {"FV", -2}, {"NB", 3},
-      {"NF", 8},  {"NN", 3},  {"NP", -2}, {"NV", -2}, {"PN", 3},  {"PP", -17}, {"PV", -2}, {"VB", 3},  {"VC", 18},
-      {"VF", 18}, {"VN", 8},  {"VP", 13}, {"VV", -2}, {"VZ", 13}, {"ZB", 13}, {"ZN", 8},  {"ZV", 3}};
+      {"BN", 3}, {"BV", -7}, {"BZ", 3}, {"CV", 3}, {"FF", 3}, {"FN", 13}, {"FP", -12}, {"FV", -2}, {"NB", 8},
+      {"NF", 13}, {"NN", 8}, {"NP", -2}, {"NV", -2}, {"PN", 3}, {"PP", -12}, {"PV", -2}, {"VB", 8}, {"VC", 18},
+      {"VF", 18}, {"VN", 8}, {"VP", 8}, {"VV", 3}, {"VZ", 13}, {"ZB", 13}, {"ZN", 8}, {"ZV", -2}};
   for (std::size_t i = 0; i + 1 < phones.size(); ++i) {
     const auto found = kShiftMs.find(std::string{kindOf(phones[i].label), kindOf(phones[i + 1].label)});
     if (found == kShiftMs.end()) continue;

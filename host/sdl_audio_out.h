@@ -36,6 +36,14 @@ class PlaybackQueue {
   std::size_t push(const float* samples, std::size_t count) { return ring_.write(samples, count); }
   std::size_t queued() const { return ring_.fill(); }
   std::size_t space() const { return ring_.capacity() - ring_.fill(); }
+  // Producer, while the card is held (its callback cannot run): drops what is queued, as if the
+  // card had just taken it.
+  void dropQueued() {
+    ring_.dropAll();
+    const std::uint64_t read = ring_.totalRead();
+    readBeforeCallback_.store(read, std::memory_order_relaxed);
+    readAfterCallback_.store(read, std::memory_order_release);
+  }
 
   // Consumer (device callback): fills `out` with `count` frames. `nowNs` is the callback's
   // steady-clock time, used only by the onset probe.
@@ -122,6 +130,11 @@ class AudioOut : public pc::AudioSink {
   // Holds the card's thread (it waits for us instead of waking for every buffer) while the
   // program sleeps in silence; what the card plays meanwhile is the driver's silence.
   void holdCard(bool on);
+  // With the card held: drops what is queued and not yet played (silence the card need not
+  // wake for).
+  void dropQueued() {
+    if (held_) queue_.dropQueued();
+  }
   int deviceFrames() const { return deviceFrames_; }
   PlaybackQueue& queue() { return queue_; }
   std::uint64_t dropped() const { return dropped_; }

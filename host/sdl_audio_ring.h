@@ -44,6 +44,9 @@ class SampleRing {
     return n;
   }
 
+  // Producer, only while the consumer cannot run (the card held): drops every sample waiting.
+  void dropAll() { read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release); }
+
   // Either side: samples waiting (a snapshot; exact only on the producer's side from below
   // and on the consumer's side from above).
   std::size_t fill() const {

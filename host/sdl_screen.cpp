@@ -63,9 +63,39 @@ std::uint32_t mix(std::uint32_t x, std::uint32_t y, std::uint32_t w) {
 }
 }  // namespace
 
-void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch) {
+namespace {
+// Which frame lines differ between two frames (all of them without a second one).
+std::array<bool, pc::Frame::kHeight> linesThatDiffer(const pc::Frame& a, const pc::Frame* b) {
+  std::array<bool, pc::Frame::kHeight> changed{};
+  for (int y = 0; y < pc::Frame::kHeight; ++y) {
+    const auto at = static_cast<std::ptrdiff_t>(y) * pc::Frame::kWidth;
+    changed[static_cast<std::size_t>(y)] =
+        !b || !std::equal(a.pixels.begin() + at, a.pixels.begin() + at + pc::Frame::kWidth, b->pixels.begin() + at);
+  }
+  return changed;
+}
+
+bool madeOfChanged(const ScaleTap& t, const std::array<bool, pc::Frame::kHeight>& changed) {
+  return changed[static_cast<std::size_t>(t.a)] || (t.weight != 0 && changed[static_cast<std::size_t>(t.b)]);
+}
+}  // namespace
+
+LineRange shownLinesThatDiffer(const pc::Frame& a, const pc::Frame& b, int h) {
+  const auto changed = linesThatDiffer(a, &b);
+  const auto ys = sharpScaleTaps(pc::Frame::kHeight, h);
+  LineRange r{h, h};
+  for (int y = 0; y < h; ++y) {
+    if (!madeOfChanged(ys[static_cast<std::size_t>(y)], changed)) continue;
+    if (r.first == h) r.first = y;
+    r.last = y + 1;
+  }
+  return r;
+}
+
+LineRange sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch, const pc::Frame* before) {
   const auto xs = sharpScaleTaps(pc::Frame::kWidth, w);
   const auto ys = sharpScaleTaps(pc::Frame::kHeight, h);
+  const auto changed = linesThatDiffer(frame, before);
   std::vector<std::uint32_t> rowA(static_cast<std::size_t>(w)), rowB(static_cast<std::size_t>(w));
   auto scaleRow = [&](int source, std::vector<std::uint32_t>& row) {
     const std::uint32_t* in = frame.pixels.data() + static_cast<std::size_t>(source) * pc::Frame::kWidth;
@@ -74,9 +104,13 @@ void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pit
       row[static_cast<std::size_t>(x)] = mix(in[t.a], in[t.b], static_cast<std::uint32_t>(t.weight));
     }
   };
+  LineRange written{h, h};
   int haveA = -1, haveB = -1;
   for (int y = 0; y < h; ++y) {
     const ScaleTap& t = ys[static_cast<std::size_t>(y)];
+    if (!madeOfChanged(t, changed)) continue;
+    if (written.first == h) written.first = y;
+    written.last = y + 1;
     if (haveA != t.a) {
       if (haveB == t.a) std::swap(rowA, rowB), std::swap(haveA, haveB);
       else scaleRow(t.a, rowA), haveA = t.a;
@@ -86,6 +120,7 @@ void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pit
     for (int x = 0; x < w; ++x)
       dst[x] = mix(rowA[static_cast<std::size_t>(x)], rowB[static_cast<std::size_t>(x)], static_cast<std::uint32_t>(t.weight));
   }
+  return written;
 }
 
 namespace {
@@ -245,16 +280,25 @@ void Screen::drawByProcessor(Kept& k, const Rect& r) {
     // (Re)scaled only when the picture or the window's size is new.
     int w = 0, h = 0;
     if (k.shown) SDL_QueryTexture(k.shown, nullptr, nullptr, &w, &h);
+    bool newTexture = false;
     if (!k.shown || w != r.w || h != r.h) {
       if (k.shown) SDL_DestroyTexture(k.shown);
       k.shown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+      newTexture = true;
     }
     if (!k.shown) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(k.shown, nullptr, &pixels, &pitch) != 0) return;
-    sharpScale(k.frame, r.w, r.h, static_cast<std::uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(k.shown);
+    const bool sameSize = k.scaledW == r.w && k.scaledH == r.h;
+    k.scaled.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    LineRange lines = sharpScale(k.frame, r.w, r.h, reinterpret_cast<std::uint8_t*>(k.scaled.data()), r.w * 4,
+                                 sameSize ? &k.scaledFrom : nullptr);
+    k.scaledFrom = k.frame;
+    k.scaledW = r.w;
+    k.scaledH = r.h;
+    if (newTexture) lines = {0, r.h};
+    if (lines.first < lines.last) {
+      const SDL_Rect band{0, lines.first, r.w, lines.last - lines.first};
+      SDL_UpdateTexture(k.shown, &band, k.scaled.data() + static_cast<std::ptrdiff_t>(lines.first) * r.w, r.w * 4);
+    }
     k.shownW = r.w;
     k.shownH = r.h;
   }

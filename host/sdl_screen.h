@@ -44,8 +44,17 @@ struct ScaleTap {
   friend bool operator==(const ScaleTap&, const ScaleTap&) = default;
 };
 std::vector<ScaleTap> sharpScaleTaps(int source, int shown);
-// Scales the frame to `w` x `h` pixels of ARGB8888 at `out` (`pitch` bytes a line).
-void sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch);
+// Scales the frame to `w` x `h` pixels of ARGB8888 at `out` (`pitch` bytes a line). Given
+// `before`, `out` already holds `before` scaled to the same size, and only the shown lines
+// made of frame lines that differ are scaled again (a spinner or a cursor: a few lines).
+// Returns the shown lines written, [first, last) (first == last: none).
+struct LineRange {
+  int first = 0, last = 0;
+};
+LineRange sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, int pitch,
+                     const pc::Frame* before = nullptr);
+// The shown lines (of `h`) in which the pictures of two frames scaled to the same size differ.
+LineRange shownLinesThatDiffer(const pc::Frame& a, const pc::Frame& b, int h);
 
 class Screen {
  public:
@@ -80,6 +89,11 @@ class Screen {
     SDL_Texture* texture = nullptr;  // 640x200, streaming
     SDL_Texture* shown = nullptr;    // the picture at its shown size (processor scaling)
     int shownW = 0, shownH = 0;
+    // Processor scaling: the picture in `shown` and the frame it was scaled from, so that the
+    // next frame in this slot scales only the lines it changes.
+    std::vector<std::uint32_t> scaled;
+    pc::Frame scaledFrom;
+    int scaledW = 0, scaledH = 0;
   };
 
   Screen() = default;

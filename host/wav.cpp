@@ -1,11 +1,14 @@
 #include "host/wav.h"
 
 #include <sndfile.h>
-#include <speex/speex_resampler.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <vector>
+
+#include "pc/sound/mixer_polyphase.h"
 
 namespace host {
 
@@ -14,12 +17,11 @@ namespace {
 constexpr std::size_t kWriteBlock = 4096;
 // Frames read from the input file at a time.
 constexpr std::size_t kReadBlock = 4096;
-// A file at another rate is resampled as virtual time reaches it. Quality 4 keeps the pass
-// band flat to about 20 kHz for a 44.1 kHz file and its images far below the 8-bit
-// converter's resolution; it costs about 55 ns per 48 kHz sample (a capture at period 16
-// from a 44.1 kHz file runs at about 290x real time, against 1,200x from a 48 kHz file;
-// quality 8 would bring that to 130x).
-constexpr int kInputQuality = 4;
+// A file at another rate is resampled as virtual time reaches it, by the slot stream's
+// polyphase resampler with a shorter filter: the board's converter has 8 bits (48 dB), so
+// images 60 dB down are below its resolution. 32 taps and a Kaiser window with beta 6 (about
+// 64 dB) give, for a 44.1 kHz file, a pass band flat to about 18 kHz, cut off at 21 kHz.
+constexpr pc::PolyphaseResampler::Filter kInputFilter{32, 6.0, 0.95};
 // How far back in time the input keeps its samples (virtual time never goes back; the
 // interpolation looks one sample back), and how many old ones go at a time.
 constexpr std::int64_t kKeepSamples = 256;
@@ -97,32 +99,27 @@ std::size_t WavWriter::framesWritten() const { return impl_->frames; }
 struct WavSource::Impl {
   SNDFILE* file = nullptr;
   int channels = 1;
-  SpeexResamplerState* resampler = nullptr;  // null when the file is at kRateHz
-  bool inputDone = false;                    // the file is read and the resampler drained
-  std::vector<float> frames;                 // interleaved, one block from the file
-  std::vector<float> mono;                   // the block mixed down
-  std::vector<float> samples;                // at kRateHz, from sample number `first` on
+  std::optional<pc::PolyphaseResampler> resampler;  // none when the file is at kRateHz
+  bool inputDone = false;                           // the file is read and the resampler drained
+  std::vector<float> frames;                        // interleaved, one block from the file
+  std::vector<float> mono;                          // the block mixed down
+  std::vector<float> samples;                       // at kRateHz, from sample number `first` on
   std::int64_t first = 0;
 
   ~Impl() {
-    if (resampler) speex_resampler_destroy(resampler);
     if (file) sf_close(file);
   }
 
   void append(const float* in, std::size_t count) {
-    if (!resampler) {
-      samples.insert(samples.end(), in, in + count);
-      return;
-    }
-    float out[2048];
-    std::size_t done = 0;
-    while (done < count) {
-      spx_uint32_t inLen = static_cast<spx_uint32_t>(count - done);
-      spx_uint32_t outLen = sizeof out / sizeof out[0];
-      speex_resampler_process_float(resampler, 0, in + done, &inLen, out, &outLen);
-      samples.insert(samples.end(), out, out + outLen);
-      done += inLen;
-      if (inLen == 0 && outLen == 0) break;
+    resampler->push(in, count);
+    for (;;) {
+      // Straight into the samples' end: no copy through a buffer of its own.
+      constexpr std::size_t kChunk = 2'048;
+      const std::size_t old = samples.size();
+      samples.resize(old + kChunk);
+      const std::size_t made = resampler->pull(samples.data() + old, kChunk);
+      samples.resize(old + made);
+      if (made < kChunk) return;
     }
   }
 
@@ -155,7 +152,7 @@ struct WavSource::Impl {
     }
     if (resampler) {
       // The resampler holds back its latency in samples: zeros push the file's end out.
-      std::vector<float> zeros(static_cast<std::size_t>(speex_resampler_get_input_latency(resampler)) + 1, 0.0f);
+      const std::vector<float> zeros(resampler->inputLatency() + 1, 0.0f);
       append(zeros.data(), zeros.size());
     }
     inputDone = true;
@@ -207,14 +204,12 @@ std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string&
   impl->file = file;
   impl->channels = info.channels;
   if (info.samplerate != kRateHz) {
-    int err = 0;
-    impl->resampler = speex_resampler_init(1, static_cast<spx_uint32_t>(info.samplerate), kRateHz, kInputQuality, &err);
-    if (!impl->resampler) {
-      error = "cannot resample the sound file " + path + ": " + speex_resampler_strerror(err);
-      return nullptr;
-    }
+    const auto rate = static_cast<std::uint32_t>(info.samplerate);
+    const std::uint32_t common = std::gcd(rate, static_cast<std::uint32_t>(kRateHz));
+    impl->resampler.emplace();
+    impl->resampler->setRate(rate / common, kRateHz / common, kInputFilter);
     // Sample 0 is the file's first frame, not the filter's delay.
-    speex_resampler_skip_zeros(impl->resampler);
+    impl->resampler->resetAligned();
   }
   return std::unique_ptr<WavSource>(new WavSource(std::move(impl)));
 }

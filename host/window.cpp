@@ -24,8 +24,6 @@ std::int64_t framesFor(pc::Nanos ns) {
   return ns / pc::kNsPerSecond * pc::kHostRateHz + ns % pc::kNsPerSecond * pc::kHostRateHz / pc::kNsPerSecond;
 }
 
-// A burst of keys between two polls beyond this is more than anyone types; the rest is lost.
-constexpr std::size_t kMaxQueuedKeys = 16;
 // A printable key-down waits this long for the text event that tells what it types.
 constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 // Window events are looked at every millisecond while someone plays (a key in the last 5 s),
@@ -34,8 +32,14 @@ constexpr std::int64_t kTextWaitNs = 40 * pc::kNsPerMs;
 constexpr std::int64_t kPumpWhilePlayingNs = 1 * pc::kNsPerMs;
 constexpr std::int64_t kPumpWhileIdleNs = 2 * pc::kNsPerMs;
 constexpr std::int64_t kPlayingForNs = 5 * pc::kNsPerSecond;
+// How long the wall clock may run between two pacing decisions of a program that polls.
+constexpr std::int64_t kQuietWallNs = 250 * pc::kNsPerUs;
 
-bool irq1Masked(const pc::Pc& pc) { return (pc.pic.mask() & (1u << pc::Keyboard::kIrq)) != 0; }
+// Whole milliseconds of virtual time left in the delay the program waits in (0: none).
+std::int64_t delayLeftMs(const pc::Pc& pc) {
+  const pc::Nanos until = pc.waitingUntil();
+  return until > pc.now() ? (until - pc.now()) / pc::kNsPerMs : 0;
+}
 
 }  // namespace
 
@@ -82,8 +86,12 @@ void WindowHost::guardRealtime() {
   raiseThreadPriority(3);
   std::unique_lock<std::mutex> l(guardLock_);
   while (!guardStop_) {
+    if (guardIdle_) {
+      guardWake_.wait(l, [this] { return guardStop_ || !guardIdle_; });
+      continue;
+    }
     guardWake_.wait_for(l, std::chrono::milliseconds(kRealtimeGuardMs / 2));
-    if (guardStop_) break;
+    if (guardStop_ || guardIdle_) continue;
     if (!demoted_.load() && steadyNowNs() - lastYieldNs_.load() > kRealtimeGuardMs * pc::kNsPerMs) {
       sched_param ordinary{};
       if (pthread_setschedparam(programThread_, SCHED_OTHER, &ordinary) == 0) demoted_.store(true);
@@ -91,8 +99,18 @@ void WindowHost::guardRealtime() {
   }
 }
 
-void WindowHost::yielded() {
-  lastYieldNs_.store(steadyNowNs(), std::memory_order_relaxed);
+void WindowHost::guardIdle(bool on) {
+  if (!guard_.joinable()) return;
+  if (!on) lastYieldNs_.store(steadyNowNs());  // the wait was a yield: 50 ms count from its end
+  {
+    std::lock_guard<std::mutex> l(guardLock_);
+    guardIdle_ = on;
+  }
+  if (!on) guardWake_.notify_one();
+}
+
+void WindowHost::yielded(std::int64_t nowNs) {
+  lastYieldNs_.store(nowNs, std::memory_order_relaxed);
   if (demoted_.load(std::memory_order_relaxed)) {
     demoted_.store(false);
     raiseThreadPriority(1);
@@ -122,10 +140,15 @@ void WindowHost::checkClosed() {
 }
 
 void WindowHost::timeAdvanced(pc::Pc&) {
-  if (realtime_) yielded();
+  const std::int64_t wall = steadyNowNs();
+  if (realtime_) yielded(wall);
   // Pushed back at every advance, the timer fires only when nothing else happened for 2 ms:
   // while the board plays, the machine sees exactly the events it sees without a window.
   armPacingTimer();
+  // A program polling the keys in a loop comes here every 20 us of virtual time, 50,000 times
+  // a second: between two pacing decisions most of those visits have nothing to decide.
+  if (pc_.now() < quietUntilVirtual_ && wall < quietUntilNs_) return;
+  quietUntilVirtual_ = 0;
   checkClosed();
   keepPace();
   checkClosed();
@@ -181,7 +204,18 @@ void WindowHost::keepPace() {
       present();
       continue;
     }
-    if (excess <= (draw ? presentCostFrames_ : 0)) return;
+    // With the board silent for a while a program may run 2 ms further ahead before it sleeps:
+    // a program polling the keys in a loop then sleeps 500 times a second, not once a poll.
+    // (A key's sound waits at most those 2 ms longer; while the board sounds, no slack.)
+    const std::int64_t slack = boardSilent() ? kSilentSlackFrames : 0;
+    if (const std::int64_t room = (draw ? presentCostFrames_ : 0) + slack - excess; room >= 0) {
+      // Not ahead enough to sleep: the next decision is due once the program has run `room`
+      // frames further (at most 2 ms), or after 0.25 ms of the wall clock (keys, events).
+      quietUntilVirtual_ =
+          pc_.now() + std::min<std::int64_t>(room, kSilentSlackFrames) * pc::kNsPerSecond / pc::kHostRateHz;
+      quietUntilNs_ = now + kQuietWallNs;
+      return;
+    }
     if (mayWaitIdle()) {
       waitIdle();
       return;
@@ -199,40 +233,50 @@ void WindowHost::keepPace() {
   }
 }
 
+bool WindowHost::boardSilent() const {
+  // An output engine that runs (the period counter raising IRQ 7, and IRQ 7 served) or a
+  // sounding loudspeaker will make sound as time goes on.
+  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
+  return !engineRuns && pc_.speaker.soundingHz() <= 0 && out_->silentFrames() >= kIdleAfterSilentFrames;
+}
+
 bool WindowHost::mayWaitIdle() {
   // A key handed over but not yet taken by the program (it waits in the controller or the
-  // BIOS buffer for the program's next look) is as good as a key to come; an output engine
-  // that runs (the period counter raising IRQ 7, and IRQ 7 served) or a sounding loudspeaker
-  // will make sound as time goes on.
-  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
-  const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
-  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
-         out_->silentFrames() >= kIdleAfterSilentFrames;
+  // BIOS buffer for the program's next look) is as good as a key to come.
+  // A program in a delay loop (a spinner between key polls, a title that stays up) waits as a
+  // program blocked on a key does, up to the delay's end.
+  const bool waiting = pc_.blockedOnKey() || delayLeftMs(pc_) > 0;
+  return waiting && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
+         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardSilent() &&
+         script_.spent(pc_.now());
 }
 
 void WindowHost::waitIdle() {
-  // The program waits for a key and nothing sounds: instead of waking every millisecond or
-  // two, wait on the display connection until an event comes, the screen's next blink is due
-  // or, at the latest, 200 ms have passed. The card plays out what is queued and then nothing;
-  // that is no under-run. The time slept is not made up by queueing silence for it (that
-  // would only delay the next sound): the silence the machine makes for it is skipped.
+  // The program waits for a key (or in a delay) and nothing sounds: instead of waking every
+  // millisecond or two, wait on the display connection until an event comes, the screen's next
+  // blink or the delay's end is due or, at the latest, 200 ms have passed. The card plays
+  // nothing meanwhile; that is no under-run. The time slept is not made up by queueing silence
+  // for it (that would only delay the next sound): the silence the machine makes for it is
+  // skipped.
   const std::int64_t queued = std::max<std::int64_t>(0, out_->aheadFrames());
   out_->queue().setSuspended(true);
   idleSuspended_ = true;
   std::int64_t waitMs = kIdleWaitMs;
   if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
     waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  // A delay's end is not overslept (rounded down; the last fraction is paced as usual).
+  if (!pc_.blockedOnKey()) waitMs = std::clamp<std::int64_t>(delayLeftMs(pc_), 1, waitMs);
   const std::int64_t start = steadyNowNs();
-  // Once the card has played what is queued, its thread need not wake for every buffer of
-  // nothing: it is held until the program wakes (after the queued frames, so they still play).
-  const std::int64_t queuedMs = queued * 1000 / pc::kHostRateHz;
-  const bool eventCame = waitForEvents(static_cast<int>(std::min(waitMs, queuedMs + 1)));
-  if (!eventCame && waitMs > queuedMs + 1) {
-    out_->holdCard(true);
-    waitForEvents(static_cast<int>(waitMs - queuedMs - 1));
-    out_->holdCard(false);
-  }
+  // Nothing has sounded for 100 ms, so what is queued (at most 30 ms) is silence: the card's
+  // thread is held at once and the queue dropped. The card does not wake for buffers of
+  // nothing, and a key that ends the wait finds the queue empty: its sound goes out with the
+  // next buffer.
+  guardIdle(true);
+  out_->holdCard(true);
+  out_->dropQueued();
+  waitForEvents(static_cast<int>(waitMs));
+  out_->holdCard(false);
+  guardIdle(false);
   pumpEvents();
   const std::int64_t slept = framesFor(steadyNowNs() - start);
   if (slept > queued) out_->skipSilence(static_cast<std::size_t>(slept - queued));
@@ -330,14 +374,14 @@ void WindowHost::keyDown(const SDL_KeyboardEvent& e) {
       printScreen();
       return;
     case K::Pause:
-      if (!paused_) enqueue({{}, true});
+      if (!paused_) keys_.push({{}, true});
       return;
     case K::Deliver:
       if (paused_) {
         pauseEnds_ = true;  // the key that ends a pause is not typed
         return;
       }
-      enqueue({d.key});
+      keys_.push({d.key});
       typematic_.press(sc, d.key, pc_.now());
       return;
     case K::AwaitText:
@@ -358,7 +402,7 @@ void WindowHost::text(const char* utf8) {
     // are other keys than the top row's).
     pc::Key k = pending_->fallback;
     if (typed && typed->ch != k.ch) k = *typed;
-    enqueue({k});
+    keys_.push({k});
     typematic_.press(pending_->scancode, k, pc_.now());
     pending_.reset();
     return;
@@ -366,50 +410,29 @@ void WindowHost::text(const char* utf8) {
   // Text with no key-down before it (an input method): each character as its keystroke.
   const std::string cp = pc::utf8ToCp866(utf8);
   for (char c : cp)
-    if (const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(c))) enqueue({*k});
+    if (const auto k = pc::keyForCharacter(static_cast<std::uint8_t>(c))) keys_.push({*k});
 }
 
 void WindowHost::resolvePending() {
   if (!pending_) return;
-  enqueue({pending_->fallback});
+  keys_.push({pending_->fallback});
   typematic_.press(pending_->scancode, pending_->fallback, pc_.now());
   pending_.reset();
 }
 
-void WindowHost::enqueue(QueuedKey k) {
-  if (keys_.size() >= kMaxQueuedKeys) return;
-  keys_.push_back(k);
-}
-
 bool WindowHost::handOverKey() {
-  // A held key repeats only when nothing else waits, as the keyboard sends one code at a time.
-  if (keys_.empty() && !paused_) {
-    if (const auto r = typematic_.due(pc_.now())) keys_.push_back({*r});
-  }
-  while (!keys_.empty()) {
-    const QueuedKey k = keys_.front();
-    const bool masked = irq1Masked(pc_);
-    if (k.pause) {
-      // Pause is served by the BIOS keyboard service, so it waits while IRQ 1 is masked.
-      if (masked) return false;
-      keys_.pop_front();
-      pauseMachine();
-      continue;
+  for (;;) {
+    switch (keys_.handOver(pc_, paused_, typematic_)) {
+      case KeyQueue::Handed::Key:
+        lastKeyHandedNs_ = steadyNowNs();
+        return true;  // one key per callback
+      case KeyQueue::Handed::Pause:
+        pauseMachine();
+        continue;
+      case KeyQueue::Handed::None:
+        return false;
     }
-    if (pc_.keyboard.controllerFull()) {
-      if (!masked) return false;  // taken at the next interrupt
-      // IRQ 1 masked: the controller holds one keystroke and the later ones are lost, as on
-      // the PC while a program has the keyboard masked.
-      pc_.keyboard.press(k.key);
-      keys_.pop_front();
-      continue;
-    }
-    pc_.keyboard.press(k.key);
-    lastKeyHandedNs_ = steadyNowNs();
-    keys_.pop_front();
-    return true;  // one key per callback
   }
-  return false;
 }
 
 void WindowHost::waitForHostKey() {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/key_queue.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/sdl_audio_in.h"
@@ -62,6 +63,8 @@ class WindowHost : public pc::Host {
   // most this long at a time.
   static constexpr std::int64_t kIdleAfterSilentFrames = 4'800;
   static constexpr std::int64_t kIdleWaitMs = 200;
+  // How much further a program may run ahead with the board silent before it sleeps (2 ms).
+  static constexpr std::int64_t kSilentSlackFrames = 96;
 
   WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::unique_ptr<Screen> screen,
              std::unique_ptr<AudioOut> out, std::unique_ptr<AudioIn> in, const WindowAudio& files);
@@ -102,10 +105,6 @@ class WindowHost : public pc::Host {
     AudioOut& out_;
     pc::AudioSink* record_;
   };
-  struct QueuedKey {
-    pc::Key key;
-    bool pause = false;
-  };
   struct PendingKey {
     SDL_Scancode scancode;
     pc::Key fallback;
@@ -121,18 +120,21 @@ class WindowHost : public pc::Host {
   std::int64_t targetFrames();
   void pumpEvents();
   // Waiting for a key in silence: the thread may sleep until an event or the next blink.
+  // Nothing sounds, nor will as time goes on, and nothing has sounded for 100 ms.
+  bool boardSilent() const;
   bool mayWaitIdle();
   void waitIdle();
   // Sleeps until an event comes (true) or `timeoutMs` has passed (false).
   bool waitForEvents(int timeoutMs);
   static int wakeOnEvent(void* self, SDL_Event* event);
   void guardRealtime();
-  void yielded();
+  // The program's thread sleeps in an idle wait (on) or has woken from it (off).
+  void guardIdle(bool on);
+  void yielded(std::int64_t nowNs);
   void handleEvent(const SDL_Event& e);
   void keyDown(const SDL_KeyboardEvent& e);
   void text(const char* utf8);
   void resolvePending();
-  void enqueue(QueuedKey k);
   // Hands the next queued key to the keyboard controller; true when one went in.
   bool handOverKey();
   void pauseMachine();
@@ -161,7 +163,7 @@ class WindowHost : public pc::Host {
   std::uint64_t underrunsSeen_ = 0;
   std::int64_t marginChangedNs_ = 0;
 
-  std::deque<QueuedKey> keys_;
+  KeyQueue keys_;
   std::optional<PendingKey> pending_;
   Typematic typematic_;
   bool russian_ = false;
@@ -171,6 +173,10 @@ class WindowHost : public pc::Host {
   std::int64_t lastKeyHandedNs_ = 0;
 
   std::int64_t lastPumpNs_ = 0;
+  // After a pacing decision that found the sound not far enough ahead to sleep: advances up to
+  // this virtual time, within this wall time, need no decision of their own.
+  pc::Nanos quietUntilVirtual_ = 0;
+  std::int64_t quietUntilNs_ = 0;
   std::int64_t lastKeyDownNs_ = 0;
   std::int64_t lastCheckNs_ = 0;
   std::int64_t waitingSinceNs_ = 0;
@@ -192,6 +198,7 @@ class WindowHost : public pc::Host {
   std::mutex guardLock_;
   std::condition_variable guardWake_;
   bool guardStop_ = false;
+  bool guardIdle_ = false;  // the program sleeps in an idle wait: nothing to guard, the guard sleeps too
   int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
   std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;

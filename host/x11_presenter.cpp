@@ -39,6 +39,8 @@ struct X11Presenter::Impl {
     std::uint64_t generation = ~0ull;
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
+    // The frame `pixels` were scaled from: the next frame scales only the lines it changes.
+    std::shared_ptr<const pc::Frame> from;
   };
   std::array<Scaled, 2> scaled{};
   std::shared_ptr<const pc::Frame> scratch;
@@ -93,9 +95,12 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
       scratch = kept[static_cast<std::size_t>(slot)].frame;
       generation = kept[static_cast<std::size_t>(slot)].generation;
     }
+    const bool sameSize = s.from && s.w == r.w && s.h == r.h;
     s.pixels.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
     if (!scratch) return;
-    sharpScale(*scratch, r.w, r.h, reinterpret_cast<std::uint8_t*>(s.pixels.data()), r.w * 4);
+    sharpScale(*scratch, r.w, r.h, reinterpret_cast<std::uint8_t*>(s.pixels.data()), r.w * 4,
+               sameSize ? s.from.get() : nullptr);
+    s.from = scratch;
     s.generation = generation;
     s.w = r.w;
     s.h = r.h;
@@ -107,18 +112,16 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
   const bool sameFrame = shownSlot >= 0 && shownAt == r && shownWidth == a.width && shownHeight == a.height;
   const bool otherPicture = shownSlot != slot || shownGeneration != s.generation;
   const Scaled* before = shownSlot >= 0 ? &scaled[static_cast<std::size_t>(shownSlot)] : nullptr;
-  if (sameFrame && otherPicture && shownSlot != slot && before->w == r.w && before->h == r.h) {
-    const auto rowDiffers = [&](int y) {
-      const auto at = static_cast<std::ptrdiff_t>(y) * r.w;
-      return !std::equal(s.pixels.begin() + at, s.pixels.begin() + at + r.w, before->pixels.begin() + at);
-    };
+  if (sameFrame && otherPicture && shownSlot != slot && before->w == r.w && before->h == r.h && before->from) {
     const std::uint64_t genA = std::min(before->generation, s.generation), genB = std::max(before->generation, s.generation);
     if (difference.generationA == genA && difference.generationB == genB) {
       first = difference.first;
       last = difference.last;
     } else {
-      while (first < r.h && !rowDiffers(first)) ++first;
-      while (last > first && !rowDiffers(last - 1)) --last;
+      // Found on the two frames (a tenth of the shown pixels at 1280x960), not the pictures.
+      const LineRange differ = shownLinesThatDiffer(*s.from, *before->from, r.h);
+      first = differ.first;
+      last = differ.last;
       difference = {genA, genB, first, last};
     }
     if (first == last) return;  // the same picture after all

@@ -110,6 +110,13 @@ void Pc::idleFor(Nanos maxNs) {
 
 void Pc::wait(Nanos ns) {
   const Nanos until = now() + ns;
+  // An interrupt handler that waits inside a wait ends before the outer one: restore it.
+  struct Waiting {
+    Nanos& at;
+    Nanos was;
+    Waiting(Nanos& a, Nanos until) : at(a), was(a) { at = until; }
+    ~Waiting() { at = was; }
+  } waiting(waitingUntil_, until);
   deliverInterrupts();
   while (now() < until) advanceTo(std::min(machine.nextEventTime(until), until));
 }

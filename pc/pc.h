@@ -121,6 +121,9 @@ class Pc final : public YieldPoints {
   void idle() override;
   void idleFor(Nanos maxNs) override;
   void wait(Nanos ns) override;
+  // While wait() runs: the virtual time it waits for (the program does nothing until then but
+  // serve interrupts); -1 otherwise.
+  Nanos waitingUntil() const { return waitingUntil_; }
   Nanos now() const { return machine.now(); }
 
   // Keyboard BIOS (int 16h functions 1 and 0); both are yield points.
@@ -163,6 +166,7 @@ class Pc final : public YieldPoints {
   PcConfig config_;
   Host* host_ = nullptr;
   bool ending_ = false;
+  Nanos waitingUntil_ = -1;
   Nanos nextTickAt_ = kTickPeriodNs;
   Machine::TimerId tickTimer_ = 0;
 };

@@ -112,8 +112,15 @@ void capture(SignalEditor& e) {
   p.PlayStart = p.WorkBuffer.at(p.PointerCount >= 3 ? p.Pointers[3] : kSignalStart);
   p.PlayCount = p.PointerCount >= 4 ? static_cast<std::uint16_t>(p.Pointers[4] - p.Pointers[3]) : kDefaultStretch;
   showStatus(p, "Запуск АЦП - по нажатию любой клавиши"_cp866);
+  // The count does not change while the prompt waits: written once, at the first poll that
+  // finds no key (the same screen as writing it at every poll, without its cost).
   bool pressed = false;
-  while (p.PlayCount != 0 && !(pressed = p.crt.keyPressed())) writeAt(p, 1, 1, ui::rightAligned(p.PlayCount, 5));
+  bool shown = false;
+  while (p.PlayCount != 0 && !(pressed = p.crt.keyPressed())) {
+    if (shown) continue;
+    writeAt(p, 1, 1, ui::rightAligned(p.PlayCount, 5));
+    shown = true;
+  }
   writeAt(p, 1, 1, "     ");
   if (pressed) readKeyCode(p);
   showStatus(p, "");

@@ -96,18 +96,38 @@ double oneRun(bool withSink, bool capture, const fs::path& dir, const char* inpu
 
 // Five runs: the best and the median, as virtual seconds per wall second (the machine may be
 // shared; the best run is the one least disturbed).
-void timeRun(const char* name, bool withSink, bool capture, const fs::path& dir, const char* input = "in.wav") {
+void timeRun(const std::string& name, bool withSink, bool capture, const fs::path& dir, const std::string& input = "in.wav") {
   std::vector<double> walls;
-  for (int i = 0; i < 5; ++i) walls.push_back(oneRun(withSink, capture, dir, input));
+  for (int i = 0; i < 5; ++i) walls.push_back(oneRun(withSink, capture, dir, input.c_str()));
   std::sort(walls.begin(), walls.end());
   const double span = static_cast<double>(kSpan) / pc::kNsPerSecond;
-  std::printf("%-38s %-12s best %6.0fx  median %6.0fx real time  (goal %dx)\n", name, withSink ? "48 kHz sink" : "no sink",
-              span / walls.front(), span / walls[2], withSink ? 600 : 3000);
+  // Capture from a file: 3,000x without a sink, 1,000x with one; output: 3,000x and 600x.
+  const int goal = withSink ? (capture ? 1000 : 600) : 3000;
+  std::printf("%-44s %-12s best %6.0fx  median %6.0fx real time  (goal %dx)\n", name.c_str(),
+              withSink ? "48 kHz sink" : "no sink", span / walls.front(), span / walls[2], goal);
+  std::fflush(stdout);
+}
+
+// Sound files of the common rates and kinds, each captured from at period 16.
+struct InputKind {
+  int rate, channels, subformat;
+};
+constexpr InputKind kInputKinds[] = {
+    {8'000, 1, SF_FORMAT_PCM_16},  {11'025, 2, SF_FORMAT_PCM_16}, {16'000, 1, SF_FORMAT_FLOAT},
+    {22'050, 2, SF_FORMAT_PCM_16}, {32'000, 1, SF_FORMAT_FLOAT},  {44'100, 2, SF_FORMAT_PCM_16},
+    {44'100, 1, SF_FORMAT_FLOAT},  {48'000, 2, SF_FORMAT_PCM_16}, {48'000, 1, SF_FORMAT_FLOAT},
+};
+
+std::string kindName(const InputKind& k) {
+  return std::to_string(k.rate) + "-" + (k.channels == 2 ? "stereo" : "mono") + "-" +
+         (k.subformat == SF_FORMAT_FLOAT ? "float" : "16bit") + ".wav";
 }
 
 }  // namespace
 
-// With an argument (output, output-sink, capture, capture-sink, capture-44k) runs that one alone.
+// With an argument (output, output-sink, capture, capture-sink, capture-44k, capture-rates) runs
+// that one alone; capture-rates (not in the default set) captures from every kind of file above,
+// with and without a sink.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const fs::path dir = fs::temp_directory_path() / ("bench_headless_" + std::to_string(::getpid()));
@@ -120,6 +140,13 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "capture-sink") timeRun("capture from a WAV, period 16", true, true, dir);
   // A file at another rate is resampled as it is read.
   if (only.empty() || only == "capture-44k") timeRun("capture, 44.1 kHz stereo, period 16", false, true, dir, "in44.wav");
+  if (only == "capture-rates") {
+    for (const InputKind& k : kInputKinds) {
+      support::writeWav(dir / kindName(k), support::sineSamples(440, 61, k.rate, 0.5, k.channels), k.rate, k.channels,
+                        k.subformat);
+      for (bool sink : {false, true}) timeRun("capture from " + kindName(k), sink, true, dir, kindName(k));
+    }
+  }
   fs::remove_all(dir);
   return 0;
 }

@@ -10,8 +10,9 @@
 //              <= 8 ms, 99th percentile <= 12 ms.
 //   idle-cpu   process CPU time while the program waits in its key loop, in text mode with the
 //              cursor blinking (idle-cpu-graphics: on the graphics screen). Goal: < 1% of a core.
-//   underruns  the board plays without a break; under-runs counted by the callback. Goal: 0
-//              (run it while the machine builds something in parallel).
+//   underruns  the board plays SECONDS of virtual time without a break; under-runs counted by
+//              the callback, over the device's own time (the frames it took), per minute of it.
+//              Goal: 0 (run it while the machine builds something in parallel).
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -185,12 +186,16 @@ void underruns(double seconds, int frames) {
   const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
   over = true;
   watch.join();
+  // The span is the device's own: the frames its callback took (a driver's clock may run fast
+  // or slow against the wall; SDL's dummy driver runs about 1.3x fast).
+  const double device = static_cast<double>(q.framesPlayed()) / pc::kHostRateHz;
   std::printf("underruns (%d-frame device buffer): %llu under-runs (%llu in the first second), %llu frames "
-              "missing, in %.1f s of playback (%.1f s wall; goal 0); pacing margin at the end %.1f ms; longest "
-              "screen draw %.2f ms\n",
+              "missing, in %.1f s of device time (%.1f s wall): %.2f per device minute (goal 0); pacing margin "
+              "at the end %.1f ms; longest screen draw %.2f ms\n",
               r.window->audioOut().deviceFrames(), static_cast<unsigned long long>(q.underruns()),
               static_cast<unsigned long long>(early.load()), static_cast<unsigned long long>(q.underrunFrames()),
-              seconds, wall, static_cast<double>(r.window->marginFrames()) / 48.0,
+              device, wall, device > 0 ? static_cast<double>(q.underruns()) * 60.0 / device : 0.0,
+              static_cast<double>(r.window->marginFrames()) / 48.0,
               static_cast<double>(r.window->longestPresentNs()) / 1e6);
 }
 

@@ -135,10 +135,15 @@ void PlayBuffer(pc::Pc& pc, OutputEngine& engine, bool eOption, const TopLeftWri
   InitTimerChip0(pc, Chip0Order::Phonbase, static_cast<std::uint8_t>(phonbasePeriods(eOption).output));
   pc.dos.setVector(kIrq7Vector, outputInterruptPointer(pc, engine));
   pc.out(kPicMaskPort, kPhonbasePlayMask);
+  // The count changes once a block (eight samples) while the loop looks at the keyboard many
+  // times: the field is formatted and written only when it has something new to show.
   char field[8];
+  std::uint32_t shown = 0x10000;  // no count yet
   while (engine.remaining > 0 && !pc.keyAvailable()) {
-    std::snprintf(field, sizeof field, "%5u", static_cast<unsigned>(engine.remaining));
-    writeAtTopLeft(field);
+    if (engine.remaining == shown) continue;
+    shown = engine.remaining;
+    const int n = std::snprintf(field, sizeof field, "%5u", static_cast<unsigned>(shown));
+    writeAtTopLeft(std::string_view(field, static_cast<std::size_t>(n)));
   }
   writeAtTopLeft("     ");
   // The key that stopped the output (an extended key is one BIOS entry: both codes) is dropped.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +30,15 @@ struct ChosenToken {
   int lengthCode = 0;
   int candidates = 0;
   double f1Hz = 0, f2Hz = 0;  // vowels: the held period's medians at P = 90
+  double targetSeconds = 0;   // the length the code aims at, before the rhythm's factor (0: fixed)
 };
 
 struct CorpusBasisReport {
   double captureGain = 0;   // 16-bit sample -> 8-bit work buffer
   double scale = 0;         // the one scaling factor of every period
   int heldPeak = 0;         // the largest sum of any held period at P 50..179 after scaling
+  double lengthFactor = 1;  // the rhythm's factor on every sound's median length
+  double durationRatio = 0; // the training sample spoken against its recordings, with that factor
   std::vector<ChosenToken> tokens;
   std::vector<std::string> cutUtterances;  // every utterance a period was cut from
 };
@@ -42,8 +46,13 @@ struct CorpusBasisReport {
 // `commonLines`: typed lines (CP866) of common words and phrases whose names come before the
 // corpus's commonest. Empty when the folder holds no corpus, or one that gives no token of some
 // vowel (its recordings missing or unreadable).
+// `numbers`: the phoneme number each name had (CP866 name -> number); a name that stays keeps
+// it, a new one takes the first number no kept name holds.
 std::optional<BasisImage> corpusBasis(const std::filesystem::path& folder, const std::vector<std::string>& commonLines,
-                                      CorpusBasisReport& report);
+                                      const std::map<std::string, int>& numbers, CorpusBasisReport& report);
+
+// The numbers file: "number<tab>|name|" lines (UTF-8; "#" lines left out), names in CP866.
+std::map<std::string, int> readPhonemeNumbers(const std::filesystem::path& file);
 
 // The lines of a text file (UTF-8, "#" lines left out), in CP866.
 std::vector<std::string> readTypedLines(const std::filesystem::path& file);

@@ -1,6 +1,6 @@
 // Makes the default phoneme basis: phonema.c7, phonlen.c7 and BASREZ.C7, and beside them the
 // notice of the recordings they are cut from.
-//   make_phoneme_basis <corpus folder> <common words> <output folder> [<report file>]
+//   make_phoneme_basis <corpus folder> <common words> <phoneme numbers> <output folder> [<report file>]
 // Without the recorded corpus (its package could not be installed) it says so in one line and
 // writes the small synthetic basis instead, so the programs still start.
 #include <filesystem>
@@ -17,7 +17,8 @@ namespace {
 
 void writeReport(const std::string& file, const basisgen::CorpusBasisReport& r) {
   std::ofstream out(file);
-  out << "capture gain " << r.captureGain << "  scale " << r.scale << "  largest held sum " << r.heldPeak << "\n";
+  out << "capture gain " << r.captureGain << "  scale " << r.scale << "  largest held sum " << r.heldPeak
+      << "  length factor " << r.lengthFactor << " (training sample spoken / recorded " << r.durationRatio << ")\n";
   out << "name\tutterance\tseconds\tvoiced\tlength code\tcandidates\tF1\tF2\n";
   for (const auto& t : r.tokens)
     out << '"' << pc::cp866ToUtf8(t.name) << "\"\t" << t.utterance << '\t' << t.seconds << '\t' << t.voiced << '\t'
@@ -49,20 +50,20 @@ bool copyNotice(const std::filesystem::path& corpus, const std::filesystem::path
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::cerr << "usage: make_phoneme_basis <corpus folder> <common words> <output folder> [<report file>]\n";
+  if (argc != 5 && argc != 6) {
+    std::cerr << "usage: make_phoneme_basis <corpus folder> <common words> <phoneme numbers> <output folder> [<report file>]\n";
     return 2;
   }
   const std::filesystem::path corpus = argv[1];
-  const std::string out = argv[3];
+  const std::string out = argv[4];
   basisgen::BasisImage basis;
   basisgen::CorpusBasisReport report;
   std::optional<basisgen::BasisImage> cut;
   if (std::filesystem::is_directory(corpus / "lab") && std::filesystem::is_directory(corpus / "wav"))
-    cut = basisgen::corpusBasis(corpus, basisgen::readTypedLines(argv[2]), report);
+    cut = basisgen::corpusBasis(corpus, basisgen::readTypedLines(argv[2]), basisgen::readPhonemeNumbers(argv[3]), report);
   if (cut) {
     basis = *cut;
-    if (argc == 5) writeReport(argv[4], report);
+    if (argc == 6) writeReport(argv[5], report);
     const auto notice = std::filesystem::path("/usr/share/doc/festvox-ru/copyright");
     if (!copyNotice(corpus, notice, out)) {
       std::cerr << "make_phoneme_basis: cannot write the notice\n";

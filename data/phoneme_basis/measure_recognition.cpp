@@ -1,8 +1,9 @@
 // The recogniser's figures of a basis for docs/speech.md:
-//   measure_recognition <basis folder> <corpus folder> <recogniser model> [<wav folder>]
+//   measure_recognition <basis folder> <corpus folder> <recogniser model> <common words> [<wav folder>]
 // Per class and overall: the held-out sentences' speech frames recognised in the natural
 // recording at 8 bits and 10 kHz and in the basis speaking the same text, what the basis's frames
-// were mostly heard as, and the spoken sentences' length against the recordings. With a WAV
+// were mostly heard as, the spoken sentences' length against the recordings, and the F1/F2 steps
+// at the vowels' joins in the common words and the held-out sentences. With a WAV
 // folder, the first held-out sentence is written there as recorded (8-bit capture) and spoken.
 #include <sndfile.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "common/analysis/phone_recogniser.h"
+#include "data/phoneme_basis/corpus_basis.h"
+#include "data/phoneme_basis/joins.h"
 #include "data/phoneme_basis/recognition.h"
 #include "data/phoneme_basis/sentence_sets.h"
 
@@ -49,8 +52,8 @@ std::string heardAs(const analysis::RecognitionTally& t, int k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: measure_recognition <basis folder> <corpus folder> <recogniser model> [<wav folder>]\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: measure_recognition <basis folder> <corpus folder> <recogniser model> <common words> [<wav folder>]\n");
     return 2;
   }
   const auto basis = basisgen::readBasisFiles(argv[1]);
@@ -77,11 +80,17 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu held-out sentences; spoken / recorded length %.2f on average (%.2f .. %.2f).\n", m.sentences.size(),
               m.meanDurationRatio(), lo, hi);
-  if (argc == 5 && !m.sentences.empty()) {
+  std::vector<std::string> lines = basisgen::readTypedLines(argv[4]);
+  for (const auto& s : m.sentences)
+    for (const auto& line : basisgen::typedLines(basis, *corpus.find(s.id), corpus.lexicon)) lines.push_back(line);
+  const auto joins = basisgen::joinSteps(basis, lines);
+  std::printf("Vowel joins in the common words and the held-out sentences: %zu; median F2 step %.0f Hz, F1 step %.0f Hz.\n",
+              joins.f2StepsHz.size(), joins.medianF2StepHz(), joins.medianF1StepHz());
+  if (argc == 6 && !m.sentences.empty()) {
     const basisgen::Utterance* u = corpus.find(m.sentences.front().id);
     speech::AssemblyState state;
-    writeWav(std::string(argv[4]) + "/" + u->id + "-recorded.wav", basisgen::captured8(*corpus.recordings.speech(u->id), corpus.captureGain));
-    writeWav(std::string(argv[4]) + "/" + u->id + "-spoken.wav", basisgen::speakSentence(basis, *u, corpus.lexicon, state).samples);
+    writeWav(std::string(argv[5]) + "/" + u->id + "-recorded.wav", basisgen::captured8(*corpus.recordings.speech(u->id), corpus.captureGain));
+    writeWav(std::string(argv[5]) + "/" + u->id + "-spoken.wav", basisgen::speakSentence(basis, *u, corpus.lexicon, state).samples);
   }
   return 0;
 }

@@ -116,9 +116,33 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
   for (const auto& [negativeCount, name] : byCount) {
     if (names.plans.size() >= kLastPhonemes) break;
     names.planOf[name] = names.plans.size();
-    names.plans.push_back({name, true, {}, {}});
+    const auto common = wanted.find(name);
+    names.plans.push_back({name, true, {}, {}, -negativeCount + (common == wanted.end() ? 0 : common->second)});
   }
   return names;
+}
+
+void keepNumbers(NamePlans& names, const std::map<std::string, int>& numbers) {
+  const std::size_t n = names.plans.size();
+  std::vector<std::optional<NamePlan>> slots(n);
+  std::vector<NamePlan> newcomers;
+  for (NamePlan& plan : names.plans) {
+    const auto found = numbers.find(plan.name);
+    if (found != numbers.end() && found->second >= 0 && static_cast<std::size_t>(found->second) < n &&
+        !slots[static_cast<std::size_t>(found->second)])
+      slots[static_cast<std::size_t>(found->second)] = std::move(plan);
+    else
+      newcomers.push_back(std::move(plan));
+  }
+  std::size_t next = 0;
+  for (auto& slot : slots)
+    if (!slot) slot = std::move(newcomers[next++]);
+  names.plans.clear();
+  names.planOf.clear();
+  for (auto& slot : slots) {
+    names.planOf[slot->name] = names.plans.size();
+    names.plans.push_back(std::move(*slot));
+  }
 }
 
 void addDurations(NamePlans& names, const std::vector<Utterance>& corpus) {

@@ -54,6 +54,10 @@ struct NamePlans {
 NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& lexicon,
                     const std::vector<std::string>& commonLines, TransitionNames& transitions);
 
+// Puts every planned name that had a number (CP866 name -> number) back at it; the names new to
+// the plan take the numbers left free, in plan order.
+void keepNumbers(NamePlans& names, const std::map<std::string, int>& numbers);
+
 // Every token's duration, for the length codes of the units.
 void addDurations(NamePlans& names, const std::vector<Utterance>& corpus);
 

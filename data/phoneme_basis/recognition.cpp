@@ -267,6 +267,16 @@ SpokenSentence speakSentence(const BasisFiles& basis, const Utterance& u, const 
   return s;
 }
 
+double recordedSeconds(const Utterance& u) {
+  double first = -1, last = 0;
+  for (const LabelledPhone& p : u.phones)
+    if (p.label != "pau") {
+      if (first < 0) first = p.startSeconds;
+      last = p.endSeconds;
+    }
+  return first < 0 ? 0 : last - first;
+}
+
 double HeldOutMeasure::meanDurationRatio() const {
   double sum = 0;
   for (const SentenceMeasure& m : sentences) sum += m.recordedSeconds > 0 ? m.spokenSeconds / m.recordedSeconds : 0;
@@ -295,7 +305,7 @@ HeldOutMeasure measureHeldOut(const analysis::PhoneRecogniser& recogniser, const
         if (first < 0) first = p.startSeconds;
         last = p.endSeconds;
       }
-    m.recordedSeconds = last - std::max(first, 0.0);
+    m.recordedSeconds = recordedSeconds(*u);
     m.spokenSeconds = static_cast<double>(spoken.samples.size()) / kBasisRateHz;
     for (std::size_t t = 0; t < natural.size(); ++t) {
       const double c = frameCentre(t);

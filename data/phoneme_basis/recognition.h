@@ -57,6 +57,9 @@ struct SpokenSentence {
 SpokenSentence speakSentence(const BasisFiles& basis, const Utterance& u, const StressLexicon& lexicon,
                              speech::AssemblyState& state);
 
+// From the first labelled sound to the last (the pauses before and after left out).
+double recordedSeconds(const Utterance& u);
+
 struct SentenceMeasure {
   std::string id;
   analysis::RecognitionTally natural, spoken;

@@ -85,7 +85,6 @@ struct Token {
 // at 95..125 Hz; every pitch mark of the steady middle (+-20 ms) is a period one could cut.
 void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& phone, std::size_t& tokenNumber,
                         PeriodCutter& cutter) {
-  const auto target = vowelTargets().find(plan.name);
   // е and и follow soft consonants as a rule (after a hard one и is ы): for them a soft
   // consonant before is the neutral context.
   const bool softBeforeIsUsual = plan.name == "Е"_cp866.str() || plan.name == "И"_cp866.str();
@@ -101,7 +100,8 @@ void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& pho
   };
   Candidate c;
   c.utterance = t.utterance;
-  c.rawScore = std::abs(fm[0] / target->second.f1Hz - 1) + std::abs(fm[1] / target->second.f2Hz - 1);
+  c.ownF1Hz = fm[0];
+  c.ownF2Hz = fm[1];
   c.preferred = steady(fa) && steady(fb);
   c.token = ++tokenNumber;
   for (std::size_t m : marksNear(t.x, mid, v.periodSamples))
@@ -134,7 +134,8 @@ std::size_t voicelessCursor(const Token& t) {
 }
 
 // A consonant's period: the voiceless segment, or for a voiced one the pitch mark in the middle
-// (for a voiced stop near its release) when voiced at 95..125 Hz.
+// (a voiced stop's in the middle of its voiced closure, the murmur a listener hears before the
+// release) when voiced at 95..125 Hz.
 void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter) {
   Candidate c;
   c.utterance = t.utterance;
@@ -144,8 +145,7 @@ void addConsonantCandidate(NamePlan& plan, const Token& t, PeriodCutter& cutter)
     c.cursor = voicelessCursor(t);
     if (c.cursor == 0) return;
   } else {
-    const std::size_t mid = (t.start + t.end) / 2;
-    const std::size_t at = t.info.manner == Manner::VoicedStop ? (t.end > t.start + 250 ? t.end - 150 : mid) : mid;
+    const std::size_t at = (t.start + t.end) / 2;
     const Voicing v = voicingAt(t.x, at);
     if (!v.inRange(t.pitch)) return;
     c.cursor = nearestMark(marksNear(t.x, at, v.periodSamples), at);

@@ -8,6 +8,7 @@
 #include "common/analysis/formants.h"
 #include "common/analysis/held_phoneme.h"
 #include "common/speech/attribute.h"
+#include "data/phoneme_basis/phone_map.h"
 #include "pc/cp866.h"
 
 namespace basisgen {
@@ -50,7 +51,8 @@ HeldError heldVowelError(const Period& p, VowelTarget t) {
   return e;
 }
 
-// Length code whose units (128 samples = 12.8 ms each) come nearest the duration.
+}  // namespace
+
 int lengthCodeFor(double seconds) {
   const double units = seconds / 0.0128;
   int best = 0;
@@ -60,6 +62,8 @@ int lengthCodeFor(double seconds) {
       best = c;
   return best;
 }
+
+namespace {
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -72,6 +76,21 @@ bool isClosure(const std::string& unit) {
   return !unit.empty() && closures.find(unit[0]) != std::string::npos;
 }
 
+bool isVoicedStop(const std::string& unit) {
+  static const std::string stops = "БДГ"_cp866.str();
+  return !unit.empty() && stops.find(unit[0]) != std::string::npos && (unit.size() == 1 || unit == unit.substr(0, 1) + "ь"_cp866.str());
+}
+
+std::vector<double> medianFeature(const std::vector<Candidate>& candidates) {
+  std::vector<double> centre(candidates.front().feature.size());
+  for (std::size_t d = 0; d < centre.size(); ++d) {
+    std::vector<double> values;
+    for (const Candidate& c : candidates) values.push_back(c.feature[d]);
+    centre[d] = median(values);
+  }
+  return centre;
+}
+
 const std::string& blankName() {
   static const std::string n = " ь"_cp866.str();
   return n;
@@ -79,18 +98,72 @@ const std::string& blankName() {
 
 }  // namespace
 
+VowelTargets joinTargets(const std::vector<Choice>& choices, const std::vector<NamePlan>& plans) {
+  std::map<std::string, int> uses;
+  for (const NamePlan& p : plans)
+    if (p.transition) uses[p.name] = std::max(1, p.uses);
+  VowelTargets targets = vowelTargets();
+  for (auto& [vowel, target] : targets) {
+    std::vector<std::pair<double, int>> f1, f2;  // (Hz, weight)
+    for (const Choice& c : choices) {
+      const auto used = uses.find(c.token.name);
+      const std::string& t = c.token.name;
+      if (used == uses.end() || !c.token.voiced || t.size() < 2) continue;
+      if (t[1] != lowerCase(vowel[0]) && t[0] != vowel[0]) continue;  // neither into nor out of it
+      const auto m = analysis::medianFormants(heldAsDouble(c.period, 90, 3000), kRate);
+      if (m.frames == 0) continue;
+      f1.emplace_back(m.f1Hz, used->second);
+      f2.emplace_back(m.f2Hz, used->second);
+    }
+    auto weightedMedian = [](std::vector<std::pair<double, int>> v) {
+      std::sort(v.begin(), v.end());
+      long total = 0, sum = 0;
+      for (const auto& e : v) total += e.second;
+      for (const auto& e : v)
+        if ((sum += e.second) * 2 >= total) return e.first;
+      return 0.0;
+    };
+    if (!f2.empty()) target = {weightedMedian(f1), weightedMedian(f2)};
+  }
+  // The textbook's order stays: у the lowest F2 (held 50 Hz below о's where the joins would lift
+  // it above), и the highest, а the highest F1.
+  VowelTarget& u = targets["У"_cp866.str()];
+  u.f2Hz = std::min(u.f2Hz, targets["О"_cp866.str()].f2Hz - 50);
+  double highestF2 = 0, highestF1 = 0;
+  for (const auto& [vowel, t] : targets)
+    if (vowel != "И"_cp866.str()) highestF2 = std::max(highestF2, t.f2Hz);
+  for (const auto& [vowel, t] : targets)
+    if (vowel != "А"_cp866.str()) highestF1 = std::max(highestF1, t.f1Hz);
+  VowelTarget& i = targets["И"_cp866.str()];
+  i.f2Hz = std::max(i.f2Hz, highestF2 + 50);
+  VowelTarget& a = targets["А"_cp866.str()];
+  a.f1Hz = std::max(a.f1Hz, highestF1 + 50);
+  return targets;
+}
+
 std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus, PeriodCutter& cutter,
-                                  double scale) {
+                                  double scale, const VowelTargets& targets) {
+  // The centres (median feature) of the voiced stops' tokens, each stop's rivals those of the
+  // other two of the same softness.
+  std::map<std::string, std::vector<double>> stopCentre;
+  for (const NamePlan& plan : plans)
+    if (!plan.transition && isVoicedStop(plan.name) && !plan.candidates.empty())
+      stopCentre[plan.name] = medianFeature(plan.candidates);
+  std::map<std::string, std::vector<std::vector<double>>> stopRivals;
+  for (const auto& [name, c] : stopCentre)
+    for (const auto& [other, oc] : stopCentre)
+      if (other != name && other.size() == name.size()) stopRivals[name].push_back(oc);
+
   std::vector<Choice> choices;
   for (NamePlan& plan : plans) {
     Choice choice{{plan.name, "", 0, true, 0, static_cast<int>(plan.candidates.size()), 0, 0}, {}};
     ChosenToken& chosen = choice.token;
-    const auto target = vowelTargets().find(plan.name);
+    const auto target = targets.find(plan.name);
     // Tokens in the wanted context with the pitch in range first, then any with the pitch in
     // range, then (rather than leave the name out) any at all.
     // (A vowel weighs a token that is not steady among the others: below.)
     std::vector<Candidate*> pool;
-    for (int pass = target != vowelTargets().end() ? 1 : 0; pass < 3 && pool.empty(); ++pass)
+    for (int pass = target != targets.end() ? 1 : 0; pass < 3 && pool.empty(); ++pass)
       for (Candidate& c : plan.candidates)
         if ((pass > 0 || c.preferred) && (pass > 1 || c.pitchInRange)) pool.push_back(&c);
     if (plan.transition && !pool.empty()) {
@@ -101,7 +174,7 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       std::erase_if(pool, [&](Candidate* c) { return c->voiced != voiced; });
     }
     Candidate* best = nullptr;
-    if (target != vowelTargets().end() && !pool.empty()) {
+    if (target != targets.end() && !pool.empty()) {
       // The 60 tokens nearest the target by their own formants (steady ones before the others);
       // of their periods the one that,
       // held at the three pitch periods, comes nearest on average, those within 8 % at every
@@ -110,8 +183,10 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       std::vector<double> levels;
       for (Candidate* c : pool) levels.push_back(c->feature[12]);
       const double usualLevel = median(levels);
-      std::sort(pool.begin(), pool.end(), [](Candidate* l, Candidate* r) {
-        return l->preferred != r->preferred ? l->preferred : l->rawScore < r->rawScore;
+      const VowelTarget t = target->second;
+      auto rawScore = [&](const Candidate* c) { return std::abs(c->ownF1Hz / t.f1Hz - 1) + std::abs(c->ownF2Hz / t.f2Hz - 1); };
+      std::sort(pool.begin(), pool.end(), [&](Candidate* l, Candidate* r) {
+        return l->preferred != r->preferred ? l->preferred : rawScore(l) < rawScore(r);
       });
       double bestScore = 1e18;
       std::set<std::size_t> tokens;
@@ -126,11 +201,13 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
         const auto atLowPitch = heldAsDouble(scaled, 118, 3000);
         double energy = 0;
         for (double v : atLowPitch) energy += v * v;
-        const double efficiency = std::sqrt(energy / 3000) / std::max(1, analysis::worstHeldPeak(scaled));
+        const int peak = analysis::worstHeldPeak(scaled);
+        const double efficiency = std::sqrt(energy / 3000) / std::max(1, peak);
         const double level = pool[k]->feature[12];  // nepers
         const double untypical = std::max(0.0, usualLevel - level) + std::max(0.0, level - usualLevel - 0.3);
         const double score = e.mean + (e.worst > 0.08 ? 1 : 0) + untypical / 3 + std::max(0.0, 0.3 - efficiency) +
-                             (pool[k]->preferred ? 0 : 0.03);  // formants not steady over +-20 ms
+                             (pool[k]->preferred ? 0 : 0.03) +  // formants not steady over +-20 ms
+                             (peak < 64 ? 0.5 : 0);             // left in the bottom half of the range
         if (score < bestScore) {
           bestScore = score;
           best = pool[k];
@@ -147,12 +224,26 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       // Both parts in dB: a cepstral step as the mel-cepstral distance counts it, the level's at
       // half weight (the sound's shape names it; its loudness only has to be usual).
       constexpr double kCepstrumDb = 10 / std::numbers::ln10 * std::numbers::sqrt2, kNeperDb = 10 / std::numbers::ln10;
+      auto distanceDb = [&](const Candidate* c, const std::vector<double>& to) {
+        double sum = 0;
+        for (std::size_t d = 0; d < to.size() && d < c->feature.size(); ++d) {
+          const double step = (c->feature[d] - to[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
+          sum += step * step;
+        }
+        return std::sqrt(sum);
+      };
+      // A voiced stop's murmur is much like the other two: of its tokens the one near its own
+      // centre and far from theirs (б against д and г, and so on).
+      const std::vector<std::vector<double>>* rivals = nullptr;
+      const auto stop = stopRivals.find(plan.name);
+      if (stop != stopRivals.end()) rivals = &stop->second;
       double bestDistance = 1e18;
       for (Candidate* c : pool) {
-        double distance = 0;
-        for (std::size_t d = 0; d < centre.size(); ++d) {
-          const double step = (c->feature[d] - centre[d]) * (d < 12 ? kCepstrumDb : kNeperDb);
-          distance += step * step;
+        double distance = distanceDb(c, centre);
+        if (rivals) {
+          double nearest = 1e18;
+          for (const auto& r : *rivals) nearest = std::min(nearest, distanceDb(c, r));
+          distance -= 1.0 * nearest;
         }
         if (distance < bestDistance) {
           bestDistance = distance;
@@ -177,7 +268,8 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     if (plan.transition) seconds = 0.0128;
     else if (isClosure(plan.name)) seconds -= 0.0512;
     chosen.lengthCode = plan.name == blankName() ? 0 : lengthCodeFor(seconds);
-    if (target != vowelTargets().end()) {
+    if (!plan.transition && plan.name != blankName()) chosen.targetSeconds = seconds;
+    if (target != targets.end()) {
       const auto m = analysis::medianFormants(heldAsDouble(cutter.scale(choice.period, scale), 90, 3000), kRate);
       chosen.f1Hz = m.f1Hz;
       chosen.f2Hz = m.f2Hz;

@@ -28,7 +28,7 @@ struct Candidate {
   std::size_t cursor = 0;     // where it is cut (10,000 samples/s)
   bool voiced = true;
   bool preferred = false;     // in the context the name wants (a vowel: steady formants)
-  double rawScore = 0;        // vowels: distance of the token's own formants from the target
+  double ownF1Hz = 0, ownF2Hz = 0;  // vowels: the token's own formants in the middle of the vowel
   std::size_t token = 0;      // vowels: several pitch marks of one token share this number
   bool pitchInRange = true;   // voiced: F0 95..125 Hz where the period is cut
   std::vector<double> feature;  // mean mel cepstrum (12) and log level (nepers) around the cut
@@ -40,23 +40,36 @@ struct NamePlan {
   bool transition = false;
   std::vector<Candidate> candidates;
   std::vector<double> durations;  // seconds of every token of the name (units only)
+  int uses = 0;                   // how often the text conversion names it for the common words and the texts
 };
 
 struct VowelTarget {
   double f1Hz, f2Hz;
 };
-// The formants the vowels aim at (a man's voice); Е is э after a soft consonant.
-const std::map<std::string, VowelTarget>& vowelTargets();
-
 struct Choice {
   ChosenToken token;
   Period period{};  // as cut, before the common scaling
 };
 
+using VowelTargets = std::map<std::string, VowelTarget>;
+// The textbook formants of a man's vowels (Е is э after a soft consonant): where the choice
+// starts before the joins are known.
+const VowelTargets& vowelTargets();
+
+// What each vowel aims at in connected speech: the F1 and F2 of the chosen transitions into and
+// out of it (held at P 90), their medians weighted by how often the text conversion names each.
+VowelTargets joinTargets(const std::vector<Choice>& choices, const std::vector<NamePlan>& plans);
+
 // The token of each name, and its length code; vowels are judged on their periods scaled by
-// `scale`. Names without any candidate are left out (but " ь", a silent period).
+// `scale` against `targets`. Names without any candidate are left out (but " ь", a silent period).
 std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
-                                  PeriodCutter& cutter, double scale);
+                                  PeriodCutter& cutter, double scale, const VowelTargets& targets);
+
+// The length code whose units (128 samples = 12.8 ms each) come nearest the duration.
+int lengthCodeFor(double seconds);
+
+// The length code whose units (128 samples = 12.8 ms each) come nearest the duration.
+int lengthCodeFor(double seconds);
 
 // The largest factor (F7) for which no period held at any pitch period sums past the limit, and
 // that largest sum.
@@ -64,6 +77,7 @@ std::pair<double, int> scaleFor(const std::vector<Choice>& choices, PeriodCutter
 
 struct ScaledChoice {
   std::vector<Choice> choices;
+  ReservedLengths reserved;
   double factor = 0;
   int heldPeak = 0;
 };
@@ -73,7 +87,8 @@ struct ScaledChoice {
 // steps are coarser), and the factor settled on that choice. Nothing when some vowel has no
 // token: a corpus whose recordings cannot be read makes no basis, and the caller falls back to
 // the synthetic one rather than write a mute one.
+// The vowels aim at `aim` when given (another voice's own vowels), else at their joins.
 std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
-                                           PeriodCutter& cutter);  // in corpus_basis.cpp
+                                           PeriodCutter& cutter, const VowelTargets* aim = nullptr);  // in corpus_basis.cpp
 
 }  // namespace basisgen

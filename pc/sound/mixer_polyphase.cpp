@@ -10,18 +10,16 @@ namespace pc {
 
 namespace {
 
-constexpr double kBeta = 8.5;
-constexpr double kCutoff = 0.95;  // of the slower side's Nyquist frequency
-
 // The Kaiser window over [-1, 1] on a fine grid, read with linear interpolation.
 struct KaiserWindow {
   static constexpr int kPoints = 4'096;
+  double beta = 0;
   std::vector<double> w;
-  KaiserWindow() : w(kPoints + 2) {
-    const double i0Beta = besselI0(kBeta);
+  explicit KaiserWindow(double b) : beta(b), w(kPoints + 2) {
+    const double i0Beta = besselI0(beta);
     for (int i = 0; i <= kPoints; ++i) {
       const double r = 2.0 * i / kPoints - 1;
-      w[static_cast<std::size_t>(i)] = besselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / i0Beta;
+      w[static_cast<std::size_t>(i)] = besselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / i0Beta;
     }
     w[kPoints + 1] = w[kPoints];
   }
@@ -33,27 +31,32 @@ struct KaiserWindow {
   }
 };
 
-const KaiserWindow& kaiserWindow() {
-  static const KaiserWindow window;
-  return window;
+// One window per beta in use (the slot stream's and the sound file input's), kept.
+const KaiserWindow& kaiserWindow(double beta) {
+  thread_local std::vector<std::unique_ptr<const KaiserWindow>> windows;
+  for (const auto& w : windows)
+    if (w->beta == beta) return *w;
+  windows.push_back(std::make_unique<const KaiserWindow>(beta));
+  return *windows.back();
 }
 
 }  // namespace
 
 struct PolyphaseResampler::Table {
   std::uint32_t num = 0, den = 0;
+  Filter filter;
   int taps = 0;
   bool fine = false;           // rows are kFinePhases + 1 fine phases, not den exact ones
   std::vector<float> coefs;    // rows x taps
 
-  Table(std::uint32_t n, std::uint32_t d) : num(n), den(d) {
+  Table(std::uint32_t n, std::uint32_t d, const Filter& f) : num(n), den(d), filter(f) {
     // Upsampling: the input's band, cut off just below its Nyquist frequency. Downsampling:
     // the output's, with proportionally more taps.
-    double cutoff = 0.5 * kCutoff;  // cycles per input sample
-    taps = kTaps;
+    double cutoff = 0.5 * filter.cutoff;  // cycles per input sample
+    taps = filter.taps;
     if (num > den) {
       cutoff *= static_cast<double>(den) / num;
-      taps = static_cast<int>(std::ceil(kTaps * static_cast<double>(num) / den / 8.0)) * 8;
+      taps = static_cast<int>(std::ceil(filter.taps * static_cast<double>(num) / den / 8.0)) * 8;
     }
     fine = den > kMaxPhases;
     const std::uint32_t rows = fine ? kFinePhases + 1 : den;
@@ -61,7 +64,7 @@ struct PolyphaseResampler::Table {
     // Built while the machine runs (the first time a rate is used), so kept quick: the window
     // comes from a fine table, the sine from a rotation by a fixed angle per tap.
     const double half = taps / 2.0;
-    const KaiserWindow& window = kaiserWindow();
+    const KaiserWindow& window = kaiserWindow(filter.beta);
     const double step = std::numbers::pi * 2 * cutoff;  // the sinc's phase per tap
     std::vector<double> h(static_cast<std::size_t>(taps));
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -91,11 +94,12 @@ namespace {
 
 // Tables are built once per ratio and kept for the thread's life: a machine switches between
 // a few rates (capture, playback, the score player) again and again.
-std::shared_ptr<const PolyphaseResampler::Table> tableFor(std::uint32_t num, std::uint32_t den) {
+std::shared_ptr<const PolyphaseResampler::Table> tableFor(std::uint32_t num, std::uint32_t den,
+                                                          const PolyphaseResampler::Filter& filter) {
   thread_local std::vector<std::shared_ptr<const PolyphaseResampler::Table>> cache;
   for (const auto& t : cache)
-    if (t->num == num && t->den == den) return t;
-  auto t = std::make_shared<const PolyphaseResampler::Table>(num, den);
+    if (t->num == num && t->den == den && t->filter == filter) return t;
+  auto t = std::make_shared<const PolyphaseResampler::Table>(num, den, filter);
   if (cache.size() >= 8) cache.erase(cache.begin());
   cache.push_back(t);
   return t;
@@ -112,16 +116,23 @@ float dot(const float* x, const float* c, int taps) {
 
 }  // namespace
 
-void PolyphaseResampler::setRate(std::uint32_t num, std::uint32_t den) {
+void PolyphaseResampler::setRate(std::uint32_t num, std::uint32_t den, const Filter& filter) {
   num_ = std::max<std::uint32_t>(1, num);
   den_ = std::max<std::uint32_t>(1, den);
-  table_ = tableFor(num_, den_);
+  table_ = tableFor(num_, den_, filter);
   taps_ = table_->taps;
   reset();
 }
 
 void PolyphaseResampler::reset() {
   buffer_.assign(static_cast<std::size_t>(taps_ - 1), 0.0f);
+  last_ = 0;
+  frac_ = 0;
+}
+
+void PolyphaseResampler::resetAligned() {
+  // The output sits at tap taps / 2 - 1 of its row at phase 0: that many zeros before input 0.
+  buffer_.assign(static_cast<std::size_t>(taps_ / 2 - 1), 0.0f);
   last_ = 0;
   frac_ = 0;
 }

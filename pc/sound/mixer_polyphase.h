@@ -21,16 +21,32 @@
 
 namespace pc {
 
+// The filter's shape: taps when upsampling (a multiple of 8), the Kaiser window's beta, the
+// cut-off as a fraction of the slower side's Nyquist frequency. The default is the slot
+// stream's, described above.
+struct PolyphaseFilter {
+  int taps = 64;
+  double beta = 8.5;
+  double cutoff = 0.95;
+  friend bool operator==(const PolyphaseFilter&, const PolyphaseFilter&) = default;
+};
+
 class PolyphaseResampler {
  public:
-  static constexpr int kTaps = 64;         // when upsampling; a multiple of 8
+  static constexpr int kTaps = PolyphaseFilter{}.taps;  // the slot stream's, when upsampling
   static constexpr std::uint32_t kMaxPhases = 4'096;
   static constexpr std::uint32_t kFinePhases = 1'024;
 
-  // Sets the ratio (num / den, both nonzero) and starts afresh: empty history.
-  void setRate(std::uint32_t num, std::uint32_t den);
+  using Filter = PolyphaseFilter;
+
+  // Sets the ratio (num / den, both nonzero) and the filter, and starts afresh: empty history.
+  void setRate(std::uint32_t num, std::uint32_t den, const Filter& filter = {});
   // Empty history (zeros), at the current rate.
   void reset();
+  // Empty history, shortened by the filter's delay: output sample j is the input at position
+  // j * num / den exactly (output 0 is input 0). Push inputLatency() zeros after the last input
+  // to have every output up to its end.
+  void resetAligned();
   // The filter's delay in input samples.
   std::uint32_t inputLatency() const { return static_cast<std::uint32_t>(taps_ / 2); }
 

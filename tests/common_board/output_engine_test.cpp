@@ -207,7 +207,10 @@ TEST(OutputEngine, PhonbaseRunsAtItsPeriodAndAKeyStopsItKeepingTheCount) {
   EXPECT_EQ(run.engine.remaining, left);
   EXPECT_EQ(run.rig.slotBlocks(run.mark).size(), blocks.size());
   EXPECT_EQ(run.shown.back(), "     ");
-  for (std::size_t i = 1; i + 1 < run.shown.size(); ++i) EXPECT_GE(run.shown[i - 1], run.shown[i]);
+  // The count from its start, written once for each value it takes (not at every key poll).
+  EXPECT_EQ(run.shown.front(), "15992");  // the first block goes out as the first poll moves time on
+  for (std::size_t i = 1; i + 1 < run.shown.size(); ++i) EXPECT_GT(run.shown[i - 1], run.shown[i]);
+  EXPECT_LE(run.shown.size(), static_cast<std::size_t>(n.data) + 1);  // at most each count, then the blanks
 }
 
 TEST(OutputEngine, DictaphonePlaysExactly8190BlocksAndKeepsTheLastSamples) {

@@ -86,49 +86,59 @@ TEST(WavSource, SampleFormatsReadAtTheirLevel) {
   }
 }
 
-// A stereo file at 44.1 kHz is mixed down and resampled; captured at period 16 from an IRQ 7
-// handler (strobe, then read, as the input engine does), each byte is the signal at the
-// moment of its interrupt.
-TEST(WavSource, CapturedAtTheRightInstants) {
-  TempDir dir;
-  constexpr int kRate = 44'100;
-  constexpr double kHz = 200;
-  std::vector<float> stereo;
-  for (int i = 0; i < kRate / 2; ++i) {
-    const double s = std::sin(2 * std::numbers::pi * kHz * i / kRate);
-    stereo.push_back(static_cast<float>(0.8 * s));  // left
-    stereo.push_back(static_cast<float>(0.4 * s));  // right: the mix is 0.6 * s
-  }
-  ASSERT_TRUE(support::writeWav(dir.path / "in.wav", stereo, kRate, 2));
-  std::string error;
-  auto source = host::WavSource::open((dir.path / "in.wav").string(), error);
-  ASSERT_TRUE(source) << error;
-
-  pc::Pc pc;
-  pc.board.setAudioSource(source.get());
-  std::vector<std::pair<pc::Nanos, std::uint8_t>> captured;
-  pc.machine.setVector(0x0F, pc.installHandler("capture", [&](pc::Regs&) {
-    pc.out(0x20, 0x20);
-    pc.poke(0xEEC0, 0x0000, 0x20);
-    captured.emplace_back(pc.now(), pc.peek(0xEEC0, 0x1000));
-  }));
-  pc.out(0x21, 0x7F);
-  pc.poke(0xEF00, 0x0006, 0x16);
-  pc.poke(0xEF00, 0x0000, 16);
-  pc.wait(600 * pc::kNsPerMs);
-  ASSERT_GT(captured.size(), 5'000u);
-  int worst = 0;
-  for (const auto& [t, code] : captured) {
-    const double seconds = static_cast<double>(t) / pc::kNsPerSecond;
-    if (seconds < 0.01 || seconds > 0.49) continue;  // away from the file's edges
-    const long expected = std::lround(0.6 * std::sin(2 * std::numbers::pi * kHz * seconds) * 128) + 128;
-    worst = std::max(worst, static_cast<int>(std::labs(expected - code)));
-  }
-  EXPECT_LE(worst, 1);
-  for (const auto& [t, code] : captured)
-    if (t > 510 * pc::kNsPerMs) {
-      ASSERT_EQ(code, 0x80);  // after the file: silence
+// A file of any common rate and channel count (mono or stereo, 16-bit or float) is mixed
+// down and resampled; captured at period 16 from an IRQ 7 handler (strobe, then read, as the
+// input engine does), each byte is the signal at the moment of its interrupt: no delay from
+// the resampler's filter, no loss of level.
+TEST(WavSource, CapturedAtTheRightInstantsFromAnyRate) {
+  struct Case {
+    int rate, channels, subformat;
+  };
+  const Case cases[] = {{44'100, 2, SF_FORMAT_PCM_16}, {8'000, 1, SF_FORMAT_PCM_16}, {11'025, 2, SF_FORMAT_FLOAT},
+                        {22'050, 1, SF_FORMAT_PCM_16}, {32'000, 2, SF_FORMAT_FLOAT}, {47'999, 1, SF_FORMAT_FLOAT},
+                        {48'000, 2, SF_FORMAT_PCM_16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+    TempDir dir;
+    constexpr double kHz = 200;
+    std::vector<float> frames;
+    for (int i = 0; i < c.rate / 2; ++i) {
+      const double s = std::sin(2 * std::numbers::pi * kHz * i / c.rate);
+      frames.push_back(static_cast<float>(0.8 * s));                   // left
+      if (c.channels == 2) frames.push_back(static_cast<float>(0.4 * s));  // right: the mix is 0.6 * s
     }
+    const double level = c.channels == 2 ? 0.6 : 0.8;
+    ASSERT_TRUE(support::writeWav(dir.path / "in.wav", frames, c.rate, c.channels, c.subformat));
+    std::string error;
+    auto source = host::WavSource::open((dir.path / "in.wav").string(), error);
+    ASSERT_TRUE(source) << error;
+
+    pc::Pc pc;
+    pc.board.setAudioSource(source.get());
+    std::vector<std::pair<pc::Nanos, std::uint8_t>> captured;
+    pc.machine.setVector(0x0F, pc.installHandler("capture", [&](pc::Regs&) {
+      pc.out(0x20, 0x20);
+      pc.poke(0xEEC0, 0x0000, 0x20);
+      captured.emplace_back(pc.now(), pc.peek(0xEEC0, 0x1000));
+    }));
+    pc.out(0x21, 0x7F);
+    pc.poke(0xEF00, 0x0006, 0x16);
+    pc.poke(0xEF00, 0x0000, 16);
+    pc.wait(600 * pc::kNsPerMs);
+    ASSERT_GT(captured.size(), 5'000u);
+    int worst = 0;
+    for (const auto& [t, code] : captured) {
+      const double seconds = static_cast<double>(t) / pc::kNsPerSecond;
+      if (seconds < 0.01 || seconds > 0.49) continue;  // away from the file's edges
+      const long expected = std::lround(level * std::sin(2 * std::numbers::pi * kHz * seconds) * 128) + 128;
+      worst = std::max(worst, static_cast<int>(std::labs(expected - code)));
+    }
+    EXPECT_LE(worst, 1);
+    for (const auto& [t, code] : captured)
+      if (t > 510 * pc::kNsPerMs) {
+        ASSERT_EQ(code, 0x80);  // after the file: silence
+      }
+  }
 }
 
 // A program's board writes, run headless with --audio-out: a 440 Hz tone for 300 ms, then the

@@ -329,6 +329,43 @@ TEST_F(WindowHostTest, NoSoundInputLeavesTheOutputPlaying) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A program that waits in delays with the board silent (a spinner between key polls) sleeps as
+// one blocked on a key does: the card's thread is held while it waits, and the delays still
+// take their time on the wall clock. (Between the waits, which end at each blink of the cursor
+// and each delay's end, the card plays a few buffers: far fewer than the 48,000 frames of a
+// second.)
+TEST_F(WindowHostTest, ADelayWithTheBoardSilentHoldsTheCardAsAKeyWaitDoes) {
+  auto pc = machine();
+  auto h = window(*pc);
+  ASSERT_TRUE(h);
+  auto& w = dynamic_cast<host::WindowHost&>(*h);
+  pc->wait(150 * pc::kNsPerMs);  // the silence that lets the host wait idle
+  auto framesPlayed = [&] { return w.audioOut().queue().framesPlayed(); };
+
+  std::uint64_t before = framesPlayed();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(pc->keyAvailable());
+    pc->wait(100 * pc::kNsPerMs);
+  }
+  const auto wall = std::chrono::steady_clock::now() - start;
+  const std::uint64_t inDelays = framesPlayed() - before;
+
+  before = framesPlayed();
+  std::thread user([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    pushKey(SDL_SCANCODE_ESCAPE);
+  });
+  EXPECT_EQ(pc->readKey().ch, 0x1B);
+  user.join();
+  const std::uint64_t inKeyWait = framesPlayed() - before;
+
+  EXPECT_GE(wall, std::chrono::milliseconds(900));
+  EXPECT_LT(inDelays, 48'000u / 4) << inDelays;
+  EXPECT_LT(inDelays, inKeyWait * 3 / 2 + 4'800) << inDelays << " against " << inKeyWait;
+  pc->setHost(nullptr);
+}
+
 TEST_F(WindowHostTest, NoDisplaySaysSoAndPointsAtHeadless) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   const char* display = std::getenv("DISPLAY");

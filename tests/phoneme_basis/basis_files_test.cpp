@@ -94,7 +94,8 @@ TEST(FormantBasis, WithoutTheCorpusTheGeneratorSaysSoInOneLineAndWritesIt) {
   std::filesystem::create_directories(folder);
   const std::string output = (folder / "said.txt").string();
   const std::string command = std::string(BASIS_GENERATOR) + " " + (folder / "no-corpus").string() + " " +
-                              (folder / "no-words.txt").string() + " " + folder.string() + " > " + output;
+                              (folder / "no-words.txt").string() + " " + (folder / "no-numbers.txt").string() + " " + folder.string() +
+                              " > " + output;
   // A folder that looks like the corpus but whose recordings are missing falls back as well.
   std::filesystem::create_directories(folder / "no-corpus" / "lab");
   std::filesystem::create_directories(folder / "no-corpus" / "wav");

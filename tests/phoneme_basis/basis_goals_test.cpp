@@ -76,27 +76,34 @@ TEST_F(CorpusBasis, UnitsCarryTheirVoicingAndLengths) {
   EXPECT_EQ(basis.lengths[speech::kPausePhoneme], 3);
 }
 
-TEST_F(CorpusBasis, VowelsKeepTheirFormantsAtEveryPitch) {
-  double f1Error = 0, f2Error = 0;
-  std::map<std::string, double> f2At90;
+// The vowels aim at this speaker's joins rather than at a textbook (see the join steps in
+// held_out_goals_test.cpp); what stays of the textbook is its order: и the highest F2, у the
+// lowest, а the highest F1. And a vowel keeps its formants at every pitch: at P 60 and 118
+// within 12 % of P 90's.
+TEST_F(CorpusBasis, VowelsKeepTheirFormantsAtEveryPitchInTheTextbooksOrder) {
+  std::map<std::string, analysis::FormantMedians> at90;
+  for (const Vowel& v : vowels()) at90[v.name] = analysis::medianFormants(held(v.name, 90), kRate);
   for (const Vowel& v : vowels()) {
-    for (int P : {60, 90, 118}) {
+    const auto& m90 = at90[v.name];
+    ASSERT_GT(m90.frames, 20) << pc::cp866ToUtf8(v.name);
+    for (int P : {60, 118}) {
       SCOPED_TRACE(pc::cp866ToUtf8(v.name) + " at P " + std::to_string(P));
       const auto m = analysis::medianFormants(held(v.name, P), kRate);
       ASSERT_GT(m.frames, 20);
-      EXPECT_NEAR(m.f1Hz, v.f1Hz, 0.10 * v.f1Hz);
-      EXPECT_NEAR(m.f2Hz, v.f2Hz, 0.10 * v.f2Hz);
-      f1Error += std::abs(m.f1Hz / v.f1Hz - 1) / 18;
-      f2Error += std::abs(m.f2Hz / v.f2Hz - 1) / 18;
-      if (P == 90) f2At90[v.name] = m.f2Hz;
+      // (or 40 Hz: a low F1 at P 60 is pulled towards the second harmonic, 333 Hz)
+      EXPECT_NEAR(m.f1Hz, m90.f1Hz, std::max(0.12 * m90.f1Hz, 40.0));
+      EXPECT_NEAR(m.f2Hz, m90.f2Hz, 0.12 * m90.f2Hz);
+    }
+    if (v.name != "И"_cp866.str()) {
+      EXPECT_GT(at90["И"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
+    }
+    if (v.name != "У"_cp866.str()) {
+      EXPECT_LT(at90["У"_cp866.str()].f2Hz, m90.f2Hz) << pc::cp866ToUtf8(v.name);
+    }
+    if (v.name != "А"_cp866.str()) {
+      EXPECT_GT(at90["А"_cp866.str()].f1Hz, m90.f1Hz) << pc::cp866ToUtf8(v.name);
     }
   }
-  EXPECT_LT(f1Error, 0.06);
-  EXPECT_LT(f2Error, 0.06);
-  // и > э > ы > а > о > у
-  const char* order[] = {"И", "Э", "Ы", "А", "О", "У"};
-  for (int i = 0; i + 1 < 6; ++i)
-    EXPECT_GT(f2At90[pc::utf8ToCp866(order[i])], f2At90[pc::utf8ToCp866(order[i + 1])]) << order[i] << " " << order[i + 1];
 }
 
 TEST_F(CorpusBasis, PitchIsThePeriodPlusTheMeanJitter) {

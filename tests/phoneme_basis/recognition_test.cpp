@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "common/speech/names.h"
+#include "data/phoneme_basis/corpus_basis.h"
 #include "data/phoneme_basis/recognition.h"
+#include "pc/cp866.h"
 #include "data/phoneme_basis/sentence_sets.h"
 #include "basis_rig.h"
 
@@ -56,6 +59,24 @@ TEST(HeldOutSentences, TypedInLinesThatFitOneDescriptionEach) {
       EXPECT_LE(speech::lastSoundingEntry(basisgen::describeLine(defaultBasis(), line)), 250) << id;
     }
   }
+}
+
+// Descriptions and dictionaries name phonemes by number: every name of the generated basis that
+// the numbers file knows is at its number there, and none of the first corpus basis was lost.
+TEST(PhonemeNumbers, EveryNameKeepsItsNumber) {
+  if (!defaultBasis().fromCorpus) GTEST_SKIP() << "the build made the synthetic basis (no recordings installed)";
+  const auto numbers = basisgen::readPhonemeNumbers(std::string(PHONEME_BASIS_DIR) + "/phoneme_numbers.txt");
+  ASSERT_EQ(numbers.size(), 250u);
+  int kept = 0;
+  for (int n = 0; n < defaultBasis().count; ++n) {
+    std::string name = speech::shownName(defaultBasis().names, n);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const auto found = numbers.find(name);
+    if (found == numbers.end()) continue;
+    EXPECT_EQ(found->second, n) << pc::cp866ToUtf8(name);
+    ++kept;
+  }
+  EXPECT_EQ(kept, 250);
 }
 
 }  // namespace

@@ -145,6 +145,13 @@ class PieceMidi(ToolCase):
                 self.run_tool("midi-to-piece", "d.mid", "d.not", *args)
                 self.assertEqual((self.dir / "d.not").read_bytes(), demo)
 
+    def test_the_committed_demo_midi_is_the_demo_piece(self):
+        # README's example, docs/sounds/scorepad-demo.mid, stays what the tool makes of demo.not.
+        self.run_tool("piece-to-midi", DATA / "demo.not", "demo.mid")
+        committed = Path(__file__).resolve().parents[2] / "docs" / "sounds" / "scorepad-demo.mid"
+        self.assertEqual((self.dir / "demo.mid").read_bytes(), committed.read_bytes(),
+                         "remake it: build/bin/fileconv piece-to-midi build/data/demo.not docs/sounds/scorepad-demo.mid")
+
     def test_other_pieces_say_what_changes(self):
         records = [(50, 60, 5, 0), (10, 20, 7, 3), (5, 5, 9, 0), (30, 40, 0, 0), (-4, 2, 3, 0)]
         src = self.write("odd.not", piece(records) + b"\x01\x02")

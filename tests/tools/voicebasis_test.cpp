@@ -151,8 +151,9 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     const double within =
         static_cast<double>(std::count_if(errors.begin(), errors.end(), [](double e) { return e <= 0.02; })) /
         static_cast<double>(errors.size());
-    // Measured 79 %: short of the 80 % aimed at (tools/voicebasis/README.md).
-    EXPECT_GE(within, 0.78) << "boundaries within 20 ms of the corpus's labels";
+    // Measured 81 % (83..85 % on the training sentences its settings were chosen on).
+    RecordProperty("boundaries within 20 ms", std::to_string(within));
+    EXPECT_GE(within, 0.80) << "boundaries within 20 ms of the corpus's labels";
   }
 
   const auto made = basisgen::readBasisFiles(run.output), def = basisgen::readBasisFiles(kDefault);
@@ -176,17 +177,21 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     SCOPED_TRACE("the vowels");
     double sum = 0;
     int count = 0;
+    std::string figures;
     for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы", "Е"}) {
       const auto n = static_cast<std::size_t>(made.phoneme(pc::utf8ToCp866(vowel)));
       const Formants a = heldVowel(&made.periods[n * 128]), b = heldVowel(&run.labelCut.periods[n * 128]);
       const double e1 = std::abs(a.f1Hz / b.f1Hz - 1), e2 = std::abs(a.f2Hz / b.f2Hz - 1);
-      // Measured: within 10 % but for У (one token chosen among few), at most 25 %.
+      // Measured: within 10 % but for Э (13 %) and У (21 %), one token chosen among few.
       EXPECT_LE(std::max(e1, e2), 0.25) << vowel << " " << a.f1Hz << "/" << a.f2Hz << " against " << b.f1Hz << "/"
                                         << b.f2Hz;
       sum += e1 + e2;
       count += 2;
+      figures += std::string(vowel) + " " + std::to_string(static_cast<int>(std::lround(100 * e1))) + "/" +
+                 std::to_string(static_cast<int>(std::lround(100 * e2))) + " %; ";
     }
-    EXPECT_LE(sum / count, 0.10) << "the mean formant difference";
+    RecordProperty("vowels", figures);
+    EXPECT_LE(sum / count, 0.10) << "the mean formant difference: " << figures;
   }
 
   {
@@ -200,6 +205,7 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     const double aligned = basisgen::measureHeldOut(*recogniser, made, corpus).spoken.speechRate();
     const double labelled =
         basisgen::measureHeldOut(*recogniser, basisgen::readBasisFiles(labelCutFolder), corpus).spoken.speechRate();
+    RecordProperty("recognised", std::to_string(aligned) + " against " + std::to_string(labelled));
     EXPECT_NEAR(aligned, labelled, 0.05) << "speech frames recognised: aligned " << aligned << ", label-cut " << labelled;
   }
 }
@@ -297,6 +303,7 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
   basisgen::Recordings takes(dir / "takes", "");
   int near = 0;
   double worst = 0;
+  std::string figures;
   for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы"}) {
     // The voice's own: the median formants of the middles of its stressed vowels.
     std::vector<double> f1, f2;
@@ -317,14 +324,15 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
     const auto n = static_cast<std::size_t>(basis.phoneme(pc::utf8ToCp866(vowel)));
     const Formants b = heldVowel(&basis.periods[n * 128]);
     const double e = std::max(std::abs(b.f1Hz / f1[f1.size() / 2] - 1), std::abs(b.f2Hz / f2[f2.size() / 2] - 1));
-    RecordProperty(std::string("formants ") + vowel, std::to_string(b.f1Hz) + "/" + std::to_string(b.f2Hz) + " against " +
-                                                         std::to_string(f1[f1.size() / 2]) + "/" + std::to_string(f2[f2.size() / 2]));
+    figures += std::string(vowel) + " " + std::to_string(static_cast<int>(b.f1Hz)) + "/" +
+               std::to_string(static_cast<int>(b.f2Hz)) + " against " + std::to_string(static_cast<int>(f1[f1.size() / 2])) +
+               "/" + std::to_string(static_cast<int>(f2[f2.size() / 2])) + "; ";
     near += e <= 0.10;
     worst = std::max(worst, e);
   }
-  // Measured: А О И Ы within 10 %; У and Э, chosen nearest the corpus speaker's targets among the
-  // voice's own tokens, 28 % and 45 % off its medians.
-  EXPECT_GE(near, 4) << "vowels within 10 % of the voice's own";
-  EXPECT_LE(worst, 0.5);
+  // Measured: А О У И Ы within 6 %; Э 45 % off in F1 (one token chosen among few).
+  RecordProperty("formants", figures);
+  EXPECT_GE(near, 5) << "vowels within 10 % of the voice's own: " << figures;
+  EXPECT_LE(worst, 0.5) << figures;
   fs::remove_all(dir);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "common/analysis/formants.h"
 #include "common/analysis/pitch.h"
 #include "common/speech/names.h"
 #include "data/phoneme_basis/basis_names.h"
@@ -59,6 +61,37 @@ double medianPitchHz(const std::vector<basisgen::Utterance>& takes, basisgen::Re
   return f0[f0.size() / 2];
 }
 
+// What the voice's vowels aim at: its own, the median formants of the middles of its stressed
+// vowels (the corpus's textbook targets and its joins are another speaker's); the textbook's
+// where the takes hold no such vowel.
+basisgen::VowelTargets ownVowels(const std::vector<basisgen::Utterance>& takes, basisgen::Recordings& recordings) {
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> found;
+  for (const auto& u : takes) {
+    const auto x = recordings.speech(u.id);
+    for (std::size_t i = 0; i < u.phones.size(); ++i) {
+      const LabelledPhone& p = u.phones[i];
+      const auto info = basisgen::phoneAt(u, i);
+      if (!info || !info->vowel() || !info->stressed || p.seconds() < 0.06) continue;
+      const auto mid = static_cast<std::size_t>((p.startSeconds + p.endSeconds) / 2 * basisgen::kBasisRateHz);
+      if (mid < 300 || mid + 300 > x->size()) continue;
+      const auto m = analysis::medianFormants(std::span<const double>(*x).subspan(mid - 300, 600), basisgen::kBasisRateHz);
+      if (m.frames == 0) continue;
+      auto& [f1, f2] = found[info->unitName()];
+      f1.push_back(m.f1Hz);
+      f2.push_back(m.f2Hz);
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  basisgen::VowelTargets targets = basisgen::vowelTargets();
+  for (auto& [name, t] : targets)
+    if (const auto f = found.find(name); f != found.end() && f->second.first.size() >= 3)
+      t = {median(f->second.first), median(f->second.second)};
+  return targets;
+}
+
 }  // namespace
 
 basisgen::BasisImage cutVoiceBasis(const std::filesystem::path& folder, const std::vector<AlignedTake>& takes,
@@ -81,12 +114,13 @@ basisgen::BasisImage cutVoiceBasis(const std::filesystem::path& folder, const st
 
   std::vector<basisgen::Choice> choices;
   report.scale = 1;
-  if (auto chosen = basisgen::chooseAndScale(names.plans, utterances, cutter)) {
+  const basisgen::VowelTargets aim = ownVowels(utterances, recordings);
+  if (auto chosen = basisgen::chooseAndScale(names.plans, utterances, cutter, &aim)) {
     choices = std::move(chosen->choices);
     report.scale = chosen->factor;
   } else {
     // Some vowel has no token: the others are still the speaker's, at the factor they allow.
-    choices = basisgen::choosePeriods(names.plans, utterances, cutter, 1.0);
+    choices = basisgen::choosePeriods(names.plans, utterances, cutter, 1.0, aim);
     report.scale = basisgen::scaleFor(choices, cutter).first;
   }
 

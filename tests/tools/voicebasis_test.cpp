@@ -206,7 +206,8 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     const double labelled =
         basisgen::measureHeldOut(*recogniser, basisgen::readBasisFiles(labelCutFolder), corpus).spoken.speechRate();
     RecordProperty("recognised", std::to_string(aligned) + " against " + std::to_string(labelled));
-    EXPECT_NEAR(aligned, labelled, 0.05) << "speech frames recognised: aligned " << aligned << ", label-cut " << labelled;
+    EXPECT_NEAR(aligned, labelled, 0.05) << "speech frames recognised: aligned " << aligned << ", label-cut "
+                                         << labelled;
   }
 }
 
@@ -262,7 +263,8 @@ TEST(VoiceBasisBadTakes, EachIsNamedAndNoBasisIsWrittenOverTheOldOne) {
       {"clipped", [&](const fs::path& f) { writeWav(f, scaled(30), rate); }, "clipped"},
       {"very quiet", [&](const fs::path& f) { writeWav(f, scaled(0.01), rate); }, "too quiet"},
       {"the wrong sentence", [&](const fs::path& f) { writeWav(f, other, rate); }, "does not sound like its sentence"},
-      {"a rate too low", [&](const fs::path& f) { writeWav(f, std::vector<float>(good.begin(), good.begin() + 20000), 4000); },
+      {"a rate too low",
+       [&](const fs::path& f) { writeWav(f, std::vector<float>(good.begin(), good.begin() + 20000), 4000); },
        "too low"},
   };
   for (const Case& c : cases) {
@@ -276,7 +278,8 @@ TEST(VoiceBasisBadTakes, EachIsNamedAndNoBasisIsWrittenOverTheOldOne) {
     EXPECT_EQ(made.problems[0].prompt, prompt.name) << c.what;
     EXPECT_NE(made.problems[0].message.find(c.says), std::string::npos) << c.what << ": " << made.problems[0].message;
     EXPECT_FALSE(made.error.empty()) << c.what;
-    EXPECT_EQ(fileBytes(dir / "basis" / "BASREZ.C7"), fileBytes(kDefault / "BASREZ.C7")) << c.what << ": the old basis stays";
+    EXPECT_EQ(fileBytes(dir / "basis" / "BASREZ.C7"), fileBytes(kDefault / "BASREZ.C7"))
+        << c.what << ": the old basis stays";
     EXPECT_FALSE(fs::exists(dir / "basis" / "phonema.c7")) << c.what;
     fs::remove_all(dir);
   }
@@ -294,7 +297,8 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
     std::erase(text, '/');  // its own stresses
     const fs::path txt = dir / (p.name + ".txt");
     std::ofstream(txt) << text;
-    const std::string command = "espeak-ng -v ru -f '" + txt.string() + "' -w '" + (dir / "takes" / (p.name + ".wav")).string() + "'";
+    const std::string command =
+        "espeak-ng -v ru -f '" + txt.string() + "' -w '" + (dir / "takes" / (p.name + ".wav")).string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   const auto made = voice::makeVoiceBasis(voice::prompts(), {dir / "takes", kDefault, dir / "basis", false});
@@ -311,7 +315,8 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
       const auto x = takes.speech(t.name);
       for (const basisgen::LabelledPhone& p : t.phones) {
         const auto info = basisgen::phoneInfo(p.label);
-        if (!info || !info->vowel() || !info->stressed || info->unitName() != pc::utf8ToCp866(vowel) || p.seconds() < 0.06)
+        if (!info || !info->vowel() || !info->stressed || info->unitName() != pc::utf8ToCp866(vowel) ||
+            p.seconds() < 0.06)
           continue;
         const auto mid = static_cast<std::size_t>((p.startSeconds + p.endSeconds) / 2 * 10000);
         const auto m = analysis::medianFormants(std::span<const double>(*x).subspan(mid - 300, 600), 10000);
@@ -325,8 +330,9 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
     const Formants b = heldVowel(&basis.periods[n * 128]);
     const double e = std::max(std::abs(b.f1Hz / f1[f1.size() / 2] - 1), std::abs(b.f2Hz / f2[f2.size() / 2] - 1));
     figures += std::string(vowel) + " " + std::to_string(static_cast<int>(b.f1Hz)) + "/" +
-               std::to_string(static_cast<int>(b.f2Hz)) + " against " + std::to_string(static_cast<int>(f1[f1.size() / 2])) +
-               "/" + std::to_string(static_cast<int>(f2[f2.size() / 2])) + "; ";
+               std::to_string(static_cast<int>(b.f2Hz)) + " against " +
+               std::to_string(static_cast<int>(f1[f1.size() / 2])) + "/" +
+               std::to_string(static_cast<int>(f2[f2.size() / 2])) + "; ";
     near += e <= 0.10;
     worst = std::max(worst, e);
   }

@@ -48,8 +48,8 @@ std::vector<double> boundaryErrors(const std::vector<LabelledPhone>& aligned, co
   for (std::size_t j = 0; j <= m; ++j) at(0, j) = static_cast<int>(j);
   for (std::size_t i = 1; i <= n; ++i)
     for (std::size_t j = 1; j <= m; ++j)
-      at(i, j) = std::min({at(i - 1, j - 1) + (same(*a[i - 1].phone, *b[j - 1].phone) ? 0 : 1), at(i - 1, j) + 1,
-                           at(i, j - 1) + 1});
+      at(i, j) = std::min(
+          {at(i - 1, j - 1) + (same(*a[i - 1].phone, *b[j - 1].phone) ? 0 : 1), at(i - 1, j) + 1, at(i, j - 1) + 1});
   std::vector<std::optional<std::size_t>> partner(n);
   for (std::size_t i = n, j = m; i > 0 && j > 0;) {
     if (at(i, j) == at(i - 1, j - 1) + (same(*a[i - 1].phone, *b[j - 1].phone) ? 0 : 1)) {

@@ -126,9 +126,8 @@ struct FineFrames {
 
 FineFrames fineFramesOf(const std::vector<double>& x) {
   const Frames even = framesOf(x);
-  const Frames odd = x.size() > FineFrames::kStep
-                         ? framesOf(std::vector<double>(x.begin() + FineFrames::kStep, x.end()))
-                         : Frames{};
+  const Frames odd =
+      x.size() > FineFrames::kStep ? framesOf(std::vector<double>(x.begin() + FineFrames::kStep, x.end())) : Frames{};
   FineFrames f;
   for (std::size_t i = 0; i < even.cepstra.size(); ++i) {
     f.cepstra.push_back(even.cepstra[i]);

@@ -15,7 +15,7 @@ namespace voice {
 
 struct Alignment {
   std::vector<basisgen::LabelledPhone> phones;  // the prompt's sounds in the recording
-  double distanceDb = 0;  // mean mel-cepstral distance along the match: how alike they sound
+  double distanceDb = 0;                        // mean mel-cepstral distance along the match: how alike they sound
 };
 
 // `recording`: 10,000 samples/s, any scale.

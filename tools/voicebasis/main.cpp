@@ -94,9 +94,12 @@ int main(int argc, char** argv) {
   if (args[0] == "record") {
     voice::RecordOptions o;
     for (const std::string& a : rest) {
-      if (a == "--again") o.again = true;
-      else if (a.rfind("--", 0) == 0 || !o.folder.empty()) return usage(("unknown argument " + a).c_str());
-      else o.folder = a;
+      if (a == "--again")
+        o.again = true;
+      else if (a.rfind("--", 0) == 0 || !o.folder.empty())
+        return usage(("unknown argument " + a).c_str());
+      else
+        o.folder = a;
     }
     if (o.folder.empty()) return usage("record needs a folder for the takes");
     return voice::recordPrompts(voice::prompts(), o);

@@ -61,9 +61,9 @@ void calibrateBoundaries(std::vector<LabelledPhone>& phones) {
   // Milliseconds to move the boundary between two kinds (the median offset measured on the
   // training sentences; pairs seen fewer than ten times are left as they are).
   static const std::map<std::string, double> kShiftMs = {
-      {"BN", 3}, {"BV", -7}, {"BZ", 3}, {"CV", 3}, {"FF", 3}, {"FN", 13}, {"FP", -12}, {"FV", -2}, {"NB", 8},
-      {"NF", 13}, {"NN", 8}, {"NP", -2}, {"NV", -2}, {"PN", 3}, {"PP", -12}, {"PV", -2}, {"VB", 8}, {"VC", 18},
-      {"VF", 18}, {"VN", 8}, {"VP", 8}, {"VV", 3}, {"VZ", 13}, {"ZB", 13}, {"ZN", 8}, {"ZV", -2}};
+      {"BN", 3},  {"BV", -7}, {"BZ", 3},  {"CV", 3},  {"FF", 3},  {"FN", 13},  {"FP", -12}, {"FV", -2}, {"NB", 8},
+      {"NF", 13}, {"NN", 8},  {"NP", -2}, {"NV", -2}, {"PN", 3},  {"PP", -12}, {"PV", -2},  {"VB", 8},  {"VC", 18},
+      {"VF", 18}, {"VN", 8},  {"VP", 8},  {"VV", 3},  {"VZ", 13}, {"ZB", 13},  {"ZN", 8},   {"ZV", -2}};
   for (std::size_t i = 0; i + 1 < phones.size(); ++i) {
     const auto found = kShiftMs.find(std::string{kindOf(phones[i].label), kindOf(phones[i + 1].label)});
     if (found == kShiftMs.end()) continue;
@@ -94,12 +94,15 @@ MadeBasis makeVoiceBasis(const std::vector<Prompt>& prompts, const MakeOptions& 
     const double ratio = static_cast<double>(sound->samples.size()) / static_cast<double>(spoken.samples.size());
     double nearestOther = 1e9;
     for (const Prompt* other : competitorsOf(prompt))
-      nearestOther = std::min(nearestOther, alignRecording(speakPrompt(defaultBasis, other->lines), sound->samples).distanceDb);
+      nearestOther =
+          std::min(nearestOther, alignRecording(speakPrompt(defaultBasis, other->lines), sound->samples).distanceDb);
     if (a.phones.empty() || a.distanceDb > kWrongSentenceDb || a.distanceDb > nearestOther - kOwnPromptMarginDb ||
         ratio > kLongestRatio || ratio < kShortestRatio) {
       char text[200];
-      std::snprintf(text, sizeof text, "does not sound like its sentence (%.1f dB from it, %.1f from another, %.1f times as "
-                    "long): read it again as written", a.distanceDb, nearestOther, ratio);
+      std::snprintf(text, sizeof text,
+                    "does not sound like its sentence (%.1f dB from it, %.1f from another, %.1f times as "
+                    "long): read it again as written",
+                    a.distanceDb, nearestOther, ratio);
       made.problems.push_back({prompt.name, text});
       continue;
     }
@@ -134,8 +137,8 @@ std::string reportText(const MadeBasis& made) {
   for (const TakeProblem& p : made.problems) out += "take " + p.prompt + ": " + p.message + "\n";
   if (!made.report.names.empty()) {
     std::snprintf(line, sizeof line, "%d of %zu names from your takes (pitch %.0f Hz, input gain %.4f, scale %.3f)\n",
-                  made.report.fromTakes(), made.report.names.size(), made.report.medianF0Hz,
-                  made.report.captureGain, made.report.scale);
+                  made.report.fromTakes(), made.report.names.size(), made.report.medianF0Hz, made.report.captureGain,
+                  made.report.scale);
     out += line;
     std::string kept;
     for (const NameSource& n : made.report.names) {

@@ -13,7 +13,7 @@
 namespace voice {
 
 struct TakeProblem {
-  std::string prompt;   // its name
+  std::string prompt;  // its name
   std::string message;
 };
 
@@ -25,10 +25,10 @@ struct MadeBasis {
 };
 
 struct MakeOptions {
-  std::filesystem::path takes;          // NAME.wav of each prompt
-  std::filesystem::path defaultBasis;   // the folder of the default's three files
-  std::filesystem::path output;         // where phonema.c7, phonlen.c7, BASREZ.C7 go
-  bool skipBad = false;                 // leave bad or missing takes out instead of stopping
+  std::filesystem::path takes;         // NAME.wav of each prompt
+  std::filesystem::path defaultBasis;  // the folder of the default's three files
+  std::filesystem::path output;        // where phonema.c7, phonlen.c7, BASREZ.C7 go
+  bool skipBad = false;                // leave bad or missing takes out instead of stopping
 };
 
 MadeBasis makeVoiceBasis(const std::vector<Prompt>& prompts, const MakeOptions& options);

@@ -20,7 +20,7 @@ constexpr std::size_t kStep = 50, kFrame = 250;  // 5 ms steps of 25 ms frames
 // sound's changes more closely than three (on training sentences, 77 % of the boundaries within
 // 20 ms with three states, 82 % with ten).
 constexpr int kStates = 10;
-constexpr double kSkip = -5;  // the log chance of passing over an inner state
+constexpr double kSkip = -5;    // the log chance of passing over an inner state
 constexpr double kBand = 0.08;  // a boundary moves at most this far in one round
 
 using Feature = std::vector<double>;
@@ -111,7 +111,8 @@ void forEachStateFrame(const Take& take, std::size_t frames, Visit visit) {
 
 // The sequence of the take's sounds, each in its states, laid on its frames by the cheapest
 // path; each state keeps at least one frame and stays within the band of its sound's old place.
-void realign(Take& take, const std::vector<Feature>& f, const std::map<StateKey, Gaussian>& models, const Gaussian& fallback) {
+void realign(Take& take, const std::vector<Feature>& f, const std::map<StateKey, Gaussian>& models,
+             const Gaussian& fallback) {
   const std::size_t n = take.phones.size(), S = n * kStates, T = f.size();
   if (n == 0 || T < S) return;
   std::vector<std::size_t> lo(n), hi(n);

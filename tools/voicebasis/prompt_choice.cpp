@@ -37,7 +37,8 @@ std::vector<Prompt> choosePrompts(const std::filesystem::path& corpus, std::span
     int bestGain = 0;
     for (std::size_t i = 0; i < pool.size(); ++i) {
       int gain = 0;
-      for (const auto& [name, count] : pool[i].counts) gain += std::max(0, std::min(wanted(name), held[name] + count) - held[name]);
+      for (const auto& [name, count] : pool[i].counts)
+        gain += std::max(0, std::min(wanted(name), held[name] + count) - held[name]);
       if (gain > bestGain) {
         bestGain = gain;
         best = i;

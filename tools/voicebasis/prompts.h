@@ -10,9 +10,9 @@
 namespace voice {
 
 struct Prompt {
-  std::string name;       // "01": the recording is 01.wav
-  std::string source;     // the corpus sentence it is ("ru_0009")
-  std::string text;       // UTF-8, with "/" after each stressed vowel
+  std::string name;                // "01": the recording is 01.wav
+  std::string source;              // the corpus sentence it is ("ru_0009")
+  std::string text;                // UTF-8, with "/" after each stressed vowel
   std::vector<std::string> lines;  // CP866, each spoken in one go
 };
 

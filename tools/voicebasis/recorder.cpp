@@ -133,7 +133,8 @@ int recordPrompts(const std::vector<Prompt>& prompts, const RecordOptions& optio
     const auto file = options.folder / (p.name + ".wav");
     if (!options.again && std::filesystem::exists(file, ec)) continue;
     for (;;) {
-      std::fprintf(stderr, "\nPrompt %s (%zu of %zu):\n\n    %s\n\n"
+      std::fprintf(stderr,
+                   "\nPrompt %s (%zu of %zu):\n\n    %s\n\n"
                    "Enter starts recording and Enter again stops it; s skips this prompt, q stops.\n",
                    p.name.c_str(), i + 1, prompts.size(), p.text.c_str());
       std::string line;

@@ -42,8 +42,10 @@ bool isVowelName(std::string_view name) {
 std::vector<Entry> entriesOf(const phonbase::WordNames& word, const basisgen::BasisFiles& basis) {
   std::vector<bool> stresses;
   for (char ch : word.spelling) {
-    if ("АОУИЭЫЕ"_cp866.view().find(ch) != std::string_view::npos) stresses.push_back(true);
-    else if ("аоуиэые"_cp866.view().find(ch) != std::string_view::npos) stresses.push_back(false);
+    if ("АОУИЭЫЕ"_cp866.view().find(ch) != std::string_view::npos)
+      stresses.push_back(true);
+    else if ("аоуиэые"_cp866.view().find(ch) != std::string_view::npos)
+      stresses.push_back(false);
   }
   std::vector<Entry> out;
   std::size_t vowels = 0;
@@ -77,8 +79,8 @@ std::vector<std::size_t> entryEnds(const basisgen::BasisFiles& basis, const std:
   const pc::SegmentView work(memory, 0x2000);
   std::vector<std::uint16_t> ends(entries);
   speech::AssemblyState state;
-  const std::uint16_t count = speech::assembleSpeechNotingEnds(work, kPlayStart, speech::BasisView(basis.periods), image,
-                                                              static_cast<int>(entries) - 1, state, ends);
+  const std::uint16_t count = speech::assembleSpeechNotingEnds(work, kPlayStart, speech::BasisView(basis.periods),
+                                                               image, static_cast<int>(entries) - 1, state, ends);
   samples.clear();
   for (std::uint32_t i = 0; i < count; ++i) samples.push_back(work.s8(static_cast<std::uint16_t>(kPlayStart + i)));
   return {ends.begin(), ends.end()};
@@ -115,12 +117,16 @@ std::vector<LabelledPhone> phonesOf(const std::vector<Entry>& entries, const std
         // The sounds either side: the one before is the last phone, the one after the next unit.
         const Entry* next = nullptr;
         for (std::size_t j = k + 1; j < entries.size() && !next; ++j)
-          if (entries[j].role == Role::Unit) next = &entries[j];
-          else if (entries[j].role == Role::Pause) break;
+          if (entries[j].role == Role::Unit)
+            next = &entries[j];
+          else if (entries[j].role == Role::Pause)
+            break;
         const bool vowelBefore = !phones.empty() && basisgen::phoneInfo(phones.back().label) &&
                                  basisgen::phoneInfo(phones.back().label)->vowel();
         const bool vowelAfter = next && next->vowel;
-        const std::size_t boundary = !vowelBefore && vowelAfter ? start : vowelBefore && !vowelAfter ? end : (start + end) / 2;
+        const std::size_t boundary = !vowelBefore && vowelAfter   ? start
+                                     : vowelBefore && !vowelAfter ? end
+                                                                  : (start + end) / 2;
         if (!phones.empty()) phones.back().endSeconds = at(boundary);
         open = boundary;
         break;
@@ -132,7 +138,8 @@ std::vector<LabelledPhone> phonesOf(const std::vector<Entry>& entries, const std
 
 }  // namespace
 
-SpokenPrompt speakPrompt(const basisgen::BasisFiles& basis, const std::vector<std::string>& lines, double pauseSeconds) {
+SpokenPrompt speakPrompt(const basisgen::BasisFiles& basis, const std::vector<std::string>& lines,
+                         double pauseSeconds) {
   SpokenPrompt out;
   const auto pause = static_cast<std::size_t>(pauseSeconds * kRate);
   auto silence = [&] {
@@ -162,8 +169,10 @@ SpokenPrompt speakPrompt(const basisgen::BasisFiles& basis, const std::vector<st
   std::vector<LabelledPhone> merged;
   for (auto& p : out.phones) {
     if (p.endSeconds <= p.startSeconds) continue;
-    if (!merged.empty() && merged.back().label == "pau" && p.label == "pau") merged.back().endSeconds = p.endSeconds;
-    else merged.push_back(std::move(p));
+    if (!merged.empty() && merged.back().label == "pau" && p.label == "pau")
+      merged.back().endSeconds = p.endSeconds;
+    else
+      merged.push_back(std::move(p));
   }
   out.phones = std::move(merged);
   return out;

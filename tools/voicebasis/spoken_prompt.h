@@ -14,8 +14,8 @@
 namespace voice {
 
 struct SpokenPrompt {
-  std::vector<double> samples;                    // 10,000 samples/s, the 8-bit scale
-  std::vector<basisgen::LabelledPhone> phones;    // the corpus's labels, "pau" between words
+  std::vector<double> samples;                  // 10,000 samples/s, the 8-bit scale
+  std::vector<basisgen::LabelledPhone> phones;  // the corpus's labels, "pau" between words
 };
 
 // The typed lines (CP866, "/" after a stressed vowel) spoken one after another, each as

@@ -13,10 +13,10 @@ namespace voice {
 namespace {
 
 constexpr int kLowestRateHz = 8000;
-constexpr double kQuietPeak = 0.03;        // -30 dBFS: the level was set far too low
+constexpr double kQuietPeak = 0.03;  // -30 dBFS: the level was set far too low
 constexpr double kFullScale = 0.999;
-constexpr double kClippedShare = 0.0005;   // one sample in 2,000 at full scale: the take clipped
-constexpr double kSilentRmsDb = -60;       // the loudest 50 ms quieter than this: no one spoke
+constexpr double kClippedShare = 0.0005;  // one sample in 2,000 at full scale: the take clipped
+constexpr double kSilentRmsDb = -60;      // the loudest 50 ms quieter than this: no one spoke
 
 std::string decibels(double v) {
   char text[32];

@@ -19,7 +19,8 @@ namespace voice {
 using basisgen::LabelledPhone;
 
 int VoiceBasisReport::fromTakes() const {
-  return static_cast<int>(std::count_if(names.begin(), names.end(), [](const NameSource& n) { return !n.take.empty(); }));
+  return static_cast<int>(
+      std::count_if(names.begin(), names.end(), [](const NameSource& n) { return !n.take.empty(); }));
 }
 
 namespace {
@@ -74,7 +75,8 @@ basisgen::VowelTargets ownVowels(const std::vector<basisgen::Utterance>& takes, 
       if (!info || !info->vowel() || !info->stressed || p.seconds() < 0.06) continue;
       const auto mid = static_cast<std::size_t>((p.startSeconds + p.endSeconds) / 2 * basisgen::kBasisRateHz);
       if (mid < 300 || mid + 300 > x->size()) continue;
-      const auto m = analysis::medianFormants(std::span<const double>(*x).subspan(mid - 300, 600), basisgen::kBasisRateHz);
+      const auto m =
+          analysis::medianFormants(std::span<const double>(*x).subspan(mid - 300, 600), basisgen::kBasisRateHz);
       if (m.frames == 0) continue;
       auto& [f1, f2] = found[info->unitName()];
       f1.push_back(m.f1Hz);
@@ -132,13 +134,15 @@ basisgen::BasisImage cutVoiceBasis(const std::filesystem::path& folder, const st
   for (int n = 0; n < defaultBasis.count; ++n) {
     const std::string name = typedName(defaultBasis, n);
     NameSource source{name, "", 0};
-    const auto c = std::find_if(choices.begin(), choices.end(), [&](const basisgen::Choice& ch) { return ch.token.name == name; });
+    const auto c =
+        std::find_if(choices.begin(), choices.end(), [&](const basisgen::Choice& ch) { return ch.token.name == name; });
     if (c != choices.end() && !c->token.utterance.empty()) {
       const basisgen::Period p = cutter.scale(c->period, report.scale);
       for (std::size_t k = 0; k < basisgen::kPeriodBytes; ++k)
         image.periods[static_cast<std::size_t>(n) * basisgen::kPeriodBytes + k] = static_cast<std::uint8_t>(p[k]);
       // A name whose sounds the takes never timed keeps the default's length.
-      if (!names.plans[static_cast<std::size_t>(n)].durations.empty() || names.plans[static_cast<std::size_t>(n)].transition)
+      if (!names.plans[static_cast<std::size_t>(n)].durations.empty() ||
+          names.plans[static_cast<std::size_t>(n)].transition)
         image.lengths[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(c->token.lengthCode);
       source.take = c->token.utterance;
       source.seconds = c->token.seconds;

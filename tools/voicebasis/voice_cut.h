@@ -24,8 +24,8 @@ struct AlignedTake {
 };
 
 struct NameSource {
-  std::string name;   // CP866
-  std::string take;   // the prompt it was cut from; empty: the default voice's period
+  std::string name;  // CP866
+  std::string take;  // the prompt it was cut from; empty: the default voice's period
   double seconds = 0;
 };
 

@@ -78,9 +78,8 @@ void drawMenu(Dictaphone& d) {
   d.crt.clrScr();
   d.crt.textColor(LightCyan);
   for (int i = 0; i < 4; ++i) d.crt.writeLn();
-  for (std::string_view line : {kBox1Top.view(), kBox1Mid.view(), kBox1Bottom.view(), kBox2Top.view(),
-                                kBox2Mid.view(), kBox2Bottom.view(), kBox3Top.view(), kBox3Mid.view(),
-                                kBox3Bottom.view()}) {
+  for (std::string_view line : {kBox1Top.view(), kBox1Mid.view(), kBox1Bottom.view(), kBox2Top.view(), kBox2Mid.view(),
+                                kBox2Bottom.view(), kBox3Top.view(), kBox3Mid.view(), kBox3Bottom.view()}) {
     std::string padded(line);
     padded.resize(kMenuLineWidth, ' ');
     d.crt.writeLn(padded);
@@ -129,21 +128,12 @@ int dictaphoneMain(pc::Pc& pc, std::span<const std::string> /*args: none taken*/
     d.crt.textColor(pc::crt::LightGreen);
     const int key = readKeyCode(d);
     switch (key) {
-      case kKeyF1:
-        recordSignal(d);
-        break;
-      case kKeyF2:
-        playSignal(d);
-        break;
+      case kKeyF1: recordSignal(d); break;
+      case kKeyF2: playSignal(d); break;
       case kKeyAltE:
-      case kKeyAltP:
-        selectRates(d, key);
-        break;
-      case kKeyEsc:
-        leave(d);
-        return 0;
-      default:
-        break;
+      case kKeyAltP: selectRates(d, key); break;
+      case kKeyEsc: leave(d); return 0;
+      default: break;
     }
   }
 }

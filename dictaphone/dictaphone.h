@@ -32,8 +32,8 @@ struct Dictaphone {
 
   pc::Pc& pc;
   pc::Crt crt;
-  pc::FarPtr SoundBuffer;            // signed 8-bit samples, allocated once at start
-  std::uint16_t InputPeriod = 16;    // period counts: 16 and 125 at start
+  pc::FarPtr SoundBuffer;          // signed 8-bit samples, allocated once at start
+  std::uint16_t InputPeriod = 16;  // period counts: 16 and 125 at start
   std::uint16_t OutputPeriod = 125;
   board::CaptureState capture{board::CaptureForm::Byte};
   board::OutputEngine output;

@@ -29,22 +29,22 @@ inline constexpr int kKeyEnd = 1000 + 0x4F;
 inline constexpr int kKeyDown = 1000 + 0x50;
 
 // The command of label s, in the order of rows 24 and 25.
-inline constexpr std::array<int, 11> kLabelKeys = {kKeyF5,    kKeyCtrlF5, kKeyF6,      kKeyCtrlF6, kKeyCtrlF1, kKeyF3,
-                                                   kKeyCtrlF3, kKeyF10,   kKeyCtrlF10, kKeyF8,     kKeyF9};
+inline constexpr std::array<int, 11> kLabelKeys = {kKeyF5,     kKeyCtrlF5, kKeyF6,      kKeyCtrlF6, kKeyCtrlF1, kKeyF3,
+                                                   kKeyCtrlF3, kKeyF10,    kKeyCtrlF10, kKeyF8,     kKeyF9};
 
 // Runs the command of `key` when it is one of the eleven; false for any other key.
 bool runCommand(Dictedit& d, int key);
 
-void readDescription(Dictedit& d);      // F5
-void writeDescription(Dictedit& d);     // Ctrl+F5
-void insertBuffer(Dictedit& d);         // F6
-void takeElement(Dictedit& d);          // Ctrl+F6
-void clearDictionary(Dictedit& d);      // Ctrl+F1
-void readDictionary(Dictedit& d);       // F3
-void writeDictionary(Dictedit& d);      // Ctrl+F3
-void speakElement(Dictedit& d);         // F10
-void speakFromElement(Dictedit& d);     // Ctrl+F10
-void setPeriod(Dictedit& d);            // F8
-void goToElement(Dictedit& d);          // F9
+void readDescription(Dictedit& d);   // F5
+void writeDescription(Dictedit& d);  // Ctrl+F5
+void insertBuffer(Dictedit& d);      // F6
+void takeElement(Dictedit& d);       // Ctrl+F6
+void clearDictionary(Dictedit& d);   // Ctrl+F1
+void readDictionary(Dictedit& d);    // F3
+void writeDictionary(Dictedit& d);   // Ctrl+F3
+void speakElement(Dictedit& d);      // F10
+void speakFromElement(Dictedit& d);  // Ctrl+F10
+void setPeriod(Dictedit& d);         // F8
+void goToElement(Dictedit& d);       // F9
 
 }  // namespace dictedit

@@ -84,7 +84,8 @@ pc::FarPtr elementAddress(const PhoneticDictionary& d, std::uint16_t i) {
 std::vector<std::uint8_t> elementBytes(const PhoneticDictionary& d, std::uint16_t i) {
   const ElementEntry e = d.ElementTable[i];
   std::vector<std::uint8_t> bytes(e.length);
-  for (std::uint16_t k = 0; k < e.length; ++k) bytes[k] = d.ElementArena.view().u8(static_cast<std::uint16_t>(e.offset + k));
+  for (std::uint16_t k = 0; k < e.length; ++k)
+    bytes[k] = d.ElementArena.view().u8(static_cast<std::uint16_t>(e.offset + k));
   return bytes;
 }
 

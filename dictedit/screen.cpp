@@ -59,7 +59,8 @@ void drawNamesArea(Dictedit& d, int topRow, std::uint8_t attr, std::span<const s
   const int cells = kAreaRows * kColumns;
   for (int i = 0; i < cells; ++i) {
     const std::uint32_t at = cellAddress(1 + i % kColumns, topRow + i / kColumns);
-    d.pc.mem.at(at) = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) : ' ';
+    d.pc.mem.at(at) = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
+                                                        : ' ';
     d.pc.mem.at(at + 1) = attr;
   }
 }

@@ -22,9 +22,9 @@ namespace drumkit {
 // Key codes: a character as itself (Latin letters upper-cased), a two-byte key as 500 plus its
 // upper-cased scan code.
 namespace key {
-inline constexpr int Enter = 13, Esc = 27, AltQ = 516, AltD = 532, AltC = 546, AltM = 550, F2 = 560,
-                     F3 = 561, F4 = 562, F7 = 565, F8 = 566, F9 = 567, F10 = 568, Home = 571, Up = 572,
-                     PageUp = 573, Left = 575, Right = 577, End = 579, Down = 580, PageDown = 581, Del = 583;
+inline constexpr int Enter = 13, Esc = 27, AltQ = 516, AltD = 532, AltC = 546, AltM = 550, F2 = 560, F3 = 561, F4 = 562,
+                     F7 = 565, F8 = 566, F9 = 567, F10 = 568, Home = 571, Up = 572, PageUp = 573, Left = 575,
+                     Right = 577, End = 579, Down = 580, PageDown = 581, Del = 583;
 }  // namespace key
 
 // Screen places (pixels of the 320x200 screen).

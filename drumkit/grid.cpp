@@ -63,9 +63,7 @@ void toggleMarker(Drumkit& d) {
   }
 }
 
-void clearStepColumn(Drumkit& d) {
-  d.graph.putImage(stepX(d.marker) - 2, 0, d.emptyColumnImage, pc::graph::AndPut);
-}
+void clearStepColumn(Drumkit& d) { d.graph.putImage(stepX(d.marker) - 2, 0, d.emptyColumnImage, pc::graph::AndPut); }
 
 void drawNoteSymbol(Drumkit& d, char stepChar, int x) {
   if (const DrumVoice* v = voiceOfLetter(stepChar))

@@ -5,9 +5,7 @@
 
 namespace drumkit {
 
-std::uint16_t computeStepDelay(std::uint16_t tempo) {
-  return static_cast<std::uint16_t>(std::lround(7300.0 / tempo));
-}
+std::uint16_t computeStepDelay(std::uint16_t tempo) { return static_cast<std::uint16_t>(std::lround(7300.0 / tempo)); }
 
 std::array<char, 3> tempoDigits(std::uint16_t tempo) {
   std::string text = std::to_string(tempo);

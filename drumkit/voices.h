@@ -21,13 +21,13 @@ enum class Symbol : std::uint8_t { Disc, Cross, Slash, Tick };
 
 struct DrumVoice {
   char letter;
-  std::string_view keys;          // upper-cased characters that play it live
-  int pictureX;                   // pixels
-  int pictureY;                   // pairs of screen lines: the flash covers lines 2y..2y+19
-  std::uint16_t sampleFirst;      // word indices: the sound is bank bytes 2*first .. 2*last
+  std::string_view keys;      // upper-cased characters that play it live
+  int pictureX;               // pixels
+  int pictureY;               // pairs of screen lines: the flash covers lines 2y..2y+19
+  std::uint16_t sampleFirst;  // word indices: the sound is bank bytes 2*first .. 2*last
   std::uint16_t sampleLast;
   Animation animation;
-  int symbolRow;                  // top edge of the note symbol in the figure grid
+  int symbolRow;  // top edge of the note symbol in the figure grid
   Symbol symbol;
 };
 

@@ -12,7 +12,8 @@ void CaptureTimeline::pull() {
   std::array<float, 512> chunk{};
   for (;;) {
     const std::size_t n = ring_.read(chunk.data(), chunk.size());
-    for (std::size_t i = 0; i < n; ++i) history_[static_cast<std::size_t>(captured_ + static_cast<std::int64_t>(i)) & (kHistoryFrames - 1)] = chunk[i];
+    for (std::size_t i = 0; i < n; ++i)
+      history_[static_cast<std::size_t>(captured_ + static_cast<std::int64_t>(i)) & (kHistoryFrames - 1)] = chunk[i];
     captured_ += static_cast<std::int64_t>(n);
     if (n < chunk.size()) return;
   }

@@ -48,12 +48,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       value = args[++i];
       return true;
     };
-    if (name == "--headless") o.headless = true;
-    else if (name == "--fullscreen") o.fullscreen = true;
-    else if (name == "--no-speech-driver") o.speechDriver = false;
-    else if (name == "--help") o.help = true;
-    else if (name == "--read-only") o.readOnly = true;
-    else if (name == "--desktop") o.desktop = true;
+    if (name == "--headless")
+      o.headless = true;
+    else if (name == "--fullscreen")
+      o.fullscreen = true;
+    else if (name == "--no-speech-driver")
+      o.speechDriver = false;
+    else if (name == "--help")
+      o.help = true;
+    else if (name == "--read-only")
+      o.readOnly = true;
+    else if (name == "--desktop")
+      o.desktop = true;
     else if (name == "--fail-writes-after") {
       if (!needValue()) return r;
       double v = 0;
@@ -64,12 +70,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.failWritesAfter = static_cast<std::uint64_t>(v);
-    }
-    else if (name == "--keys") { if (!needValue()) return r; o.keys += (o.keys.empty() ? "" : " ") + value; }
-    else if (name == "--script") { if (!needValue()) return r; o.scriptFile = value; }
-    else if (name == "--audio-out") { if (!needValue()) return r; o.audioOut = value; }
-    else if (name == "--audio-in") { if (!needValue()) return r; o.audioIn = value; }
-    else if (name == "--max-seconds") {
+    } else if (name == "--keys") {
+      if (!needValue()) return r;
+      o.keys += (o.keys.empty() ? "" : " ") + value;
+    } else if (name == "--script") {
+      if (!needValue()) return r;
+      o.scriptFile = value;
+    } else if (name == "--audio-out") {
+      if (!needValue()) return r;
+      o.audioOut = value;
+    } else if (name == "--audio-in") {
+      if (!needValue()) return r;
+      o.audioIn = value;
+    } else if (name == "--max-seconds") {
       if (!needValue()) return r;
       // At most a year of virtual time, as a script's wait: more would not fit the clock's
       // nanoseconds (and inf or nan are no time at all).
@@ -95,8 +108,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.memKb = static_cast<std::uint32_t>(v);
     } else if (name == "--adapter") {
       if (!needValue()) return r;
-      if (value == "cga") o.adapter = pc::Adapter::Cga;
-      else if (value == "ega") o.adapter = pc::Adapter::Ega;
+      if (value == "cga")
+        o.adapter = pc::Adapter::Cga;
+      else if (value == "ega")
+        o.adapter = pc::Adapter::Ega;
       else {
         r.error = "--adapter is cga or ega, not '" + value + "'";
         return r;
@@ -110,9 +125,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string optionsHelp(const std::string& program, bool speechDriverBuilt) {
-  const std::string noDriver = speechDriverBuilt ? "  --no-speech-driver   start without the resident speech driver\n"
-                                                 : "  --no-speech-driver   no effect yet: this build has no speech driver\n";
-  return "usage: " + program + " [options] [--] [program arguments]\n"
+  const std::string noDriver = speechDriverBuilt
+                                   ? "  --no-speech-driver   start without the resident speech driver\n"
+                                   : "  --no-speech-driver   no effect yet: this build has no speech driver\n";
+  return "usage: " + program +
+         " [options] [--] [program arguments]\n"
          "  --headless           no window and no sound card: runs as fast as it can, deterministic\n"
          "  --keys \"ITEMS\"       key script: key names (F1, Enter, Alt+E, ...), 'quoted text',\n"
          "                       wait:MS, shot:FILE.png or shot:FILE.txt\n"
@@ -122,8 +139,8 @@ std::string optionsHelp(const std::string& program, bool speechDriverBuilt) {
          "  --max-seconds N      stop after N seconds of virtual time (exit code 124; default 3600)\n"
          "  --scale N            window size: N times 640x480\n"
          "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
-         "  --mem KB             free DOS memory in kilobytes (default 560)\n"
-         + noDriver +
+         "  --mem KB             free DOS memory in kilobytes (default 560)\n" +
+         noDriver +
          "  --adapter cga|ega    display adapter (default cga)\n"
          "  --fail-writes-after BYTES  every file write fails once BYTES have been written (tests)\n"
          "  --read-only          the work folder refuses to create or write files (tests)\n"

@@ -48,8 +48,8 @@ bool enterDesktopWorkFolder(const std::string& program) {
 
 }  // namespace
 
-int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
-               std::span<const pc::Resident> residents, std::string_view keysTable) {
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv, std::span<const pc::Resident> residents,
+               std::string_view keysTable) {
   const std::string program(name);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedOptions parsed = parseOptions(args);
@@ -59,7 +59,8 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv,
   }
   const Options& o = parsed.options;
   if (o.help) {
-    const bool driverBuilt = std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
+    const bool driverBuilt =
+        std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
     std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
     std::fputs(keysHelp(program, keysTable).c_str(), stdout);
     return 0;

@@ -43,8 +43,7 @@ void AudioIn::start() {
   device_ = openDevice();
   if (device_ == 0) {
     failed_ = true;
-    std::fprintf(stderr, "the sound input device did not open (%s); the board's input reads silence\n",
-                 SDL_GetError());
+    std::fprintf(stderr, "the sound input device did not open (%s); the board's input reads silence\n", SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

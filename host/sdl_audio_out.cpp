@@ -70,8 +70,7 @@ std::int64_t PlaybackQueue::aheadOfCard(std::int64_t nowNs) const {
   const double rate = framesPerSecond_.load(std::memory_order_relaxed);
   const auto elapsed = static_cast<std::int64_t>(std::max<double>(0.0, static_cast<double>(nowNs - at) * rate / 1e9));
   // After an under-run the card has played all the sound there was: never count it as ahead.
-  const std::int64_t playing =
-      std::min(static_cast<std::int64_t>(before) + elapsed, static_cast<std::int64_t>(after));
+  const std::int64_t playing = std::min(static_cast<std::int64_t>(before) + elapsed, static_cast<std::int64_t>(after));
   return written - playing;
 }
 
@@ -126,8 +125,7 @@ void AudioOut::callback(void* self, Uint8* stream, int len) {
     out->callbackRaised_ = true;
     raiseThreadPriority(2);
   }
-  out->queue_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float),
-                     steadyNowNs());
+  out->queue_.render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float), steadyNowNs());
 }
 
 void AudioOut::write(const float* samples, std::size_t count) {

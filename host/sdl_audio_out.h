@@ -73,7 +73,7 @@ class PlaybackQueue {
 
  private:
   SampleRing ring_;
-  float last_ = 0.0f;  // consumer only
+  float last_ = 0.0f;     // consumer only
   bool started_ = false;  // consumer only
   std::atomic<bool> suspended_{false};
   std::atomic<bool> armed_{false};

@@ -16,15 +16,19 @@ struct NamedScancode {
   std::string_view name;
 };
 constexpr std::array<NamedScancode, 26> kNamedKeys = {{
-    {SDL_SCANCODE_ESCAPE, "esc"},    {SDL_SCANCODE_RETURN, "enter"},   {SDL_SCANCODE_KP_ENTER, "enter"},
-    {SDL_SCANCODE_BACKSPACE, "backspace"}, {SDL_SCANCODE_TAB, "tab"},  {SDL_SCANCODE_UP, "up"},
-    {SDL_SCANCODE_DOWN, "down"},     {SDL_SCANCODE_LEFT, "left"},      {SDL_SCANCODE_RIGHT, "right"},
-    {SDL_SCANCODE_HOME, "home"},     {SDL_SCANCODE_END, "end"},        {SDL_SCANCODE_PAGEUP, "pgup"},
-    {SDL_SCANCODE_PAGEDOWN, "pgdn"}, {SDL_SCANCODE_INSERT, "ins"},     {SDL_SCANCODE_DELETE, "del"},
-    {SDL_SCANCODE_F1, "f1"},         {SDL_SCANCODE_F2, "f2"},          {SDL_SCANCODE_F3, "f3"},
-    {SDL_SCANCODE_F4, "f4"},         {SDL_SCANCODE_F5, "f5"},          {SDL_SCANCODE_F6, "f6"},
-    {SDL_SCANCODE_F7, "f7"},         {SDL_SCANCODE_F8, "f8"},          {SDL_SCANCODE_F9, "f9"},
-    {SDL_SCANCODE_F10, "f10"},       {SDL_SCANCODE_F11, "f11"},
+    {SDL_SCANCODE_ESCAPE, "esc"},     {SDL_SCANCODE_RETURN, "enter"},
+    {SDL_SCANCODE_KP_ENTER, "enter"}, {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_TAB, "tab"},        {SDL_SCANCODE_UP, "up"},
+    {SDL_SCANCODE_DOWN, "down"},      {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_RIGHT, "right"},    {SDL_SCANCODE_HOME, "home"},
+    {SDL_SCANCODE_END, "end"},        {SDL_SCANCODE_PAGEUP, "pgup"},
+    {SDL_SCANCODE_PAGEDOWN, "pgdn"},  {SDL_SCANCODE_INSERT, "ins"},
+    {SDL_SCANCODE_DELETE, "del"},     {SDL_SCANCODE_F1, "f1"},
+    {SDL_SCANCODE_F2, "f2"},          {SDL_SCANCODE_F3, "f3"},
+    {SDL_SCANCODE_F4, "f4"},          {SDL_SCANCODE_F5, "f5"},
+    {SDL_SCANCODE_F6, "f6"},          {SDL_SCANCODE_F7, "f7"},
+    {SDL_SCANCODE_F8, "f8"},          {SDL_SCANCODE_F9, "f9"},
+    {SDL_SCANCODE_F10, "f10"},        {SDL_SCANCODE_F11, "f11"},
 }};
 
 // Keypad keys: what they are without Num Lock (a cursor key) and what they type with it.
@@ -35,13 +39,20 @@ struct KeypadKey {
   std::uint8_t scan;
 };
 constexpr std::array<KeypadKey, 15> kKeypad = {{
-    {SDL_SCANCODE_KP_7, "home", '7', 0x47}, {SDL_SCANCODE_KP_8, "up", '8', 0x48},
-    {SDL_SCANCODE_KP_9, "pgup", '9', 0x49}, {SDL_SCANCODE_KP_4, "left", '4', 0x4B},
-    {SDL_SCANCODE_KP_5, "", '5', 0x4C},     {SDL_SCANCODE_KP_6, "right", '6', 0x4D},
-    {SDL_SCANCODE_KP_1, "end", '1', 0x4F},  {SDL_SCANCODE_KP_2, "down", '2', 0x50},
-    {SDL_SCANCODE_KP_3, "pgdn", '3', 0x51}, {SDL_SCANCODE_KP_0, "ins", '0', 0x52},
-    {SDL_SCANCODE_KP_PERIOD, "del", '.', 0x53}, {SDL_SCANCODE_KP_MINUS, "", '-', 0x4A},
-    {SDL_SCANCODE_KP_PLUS, "", '+', 0x4E},  {SDL_SCANCODE_KP_MULTIPLY, "", '*', 0x37},
+    {SDL_SCANCODE_KP_7, "home", '7', 0x47},
+    {SDL_SCANCODE_KP_8, "up", '8', 0x48},
+    {SDL_SCANCODE_KP_9, "pgup", '9', 0x49},
+    {SDL_SCANCODE_KP_4, "left", '4', 0x4B},
+    {SDL_SCANCODE_KP_5, "", '5', 0x4C},
+    {SDL_SCANCODE_KP_6, "right", '6', 0x4D},
+    {SDL_SCANCODE_KP_1, "end", '1', 0x4F},
+    {SDL_SCANCODE_KP_2, "down", '2', 0x50},
+    {SDL_SCANCODE_KP_3, "pgdn", '3', 0x51},
+    {SDL_SCANCODE_KP_0, "ins", '0', 0x52},
+    {SDL_SCANCODE_KP_PERIOD, "del", '.', 0x53},
+    {SDL_SCANCODE_KP_MINUS, "", '-', 0x4A},
+    {SDL_SCANCODE_KP_PLUS, "", '+', 0x4E},
+    {SDL_SCANCODE_KP_MULTIPLY, "", '*', 0x37},
     {SDL_SCANCODE_KP_DIVIDE, "", '/', 0x35},
 }};
 
@@ -98,9 +109,12 @@ pc::Key typedOrBare(char c, std::uint8_t scan) { return pc::Key{static_cast<std:
 
 std::optional<pc::Key> named(std::string_view name, std::uint16_t mod) {
   std::string full(name);
-  if (mod & KMOD_ALT) full = "alt+" + full;
-  else if (mod & KMOD_CTRL) full = "ctrl+" + full;
-  else if (mod & KMOD_SHIFT) full = "shift+" + full;
+  if (mod & KMOD_ALT)
+    full = "alt+" + full;
+  else if (mod & KMOD_CTRL)
+    full = "ctrl+" + full;
+  else if (mod & KMOD_SHIFT)
+    full = "shift+" + full;
   return pc::keyByName(full);
 }
 

@@ -29,9 +29,7 @@ Rect letterbox(int width, int height) {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-int fittingScale(int width, int height) {
-  return std::max(1, std::min(width / kShownWidth, height / kShownHeight));
-}
+int fittingScale(int width, int height) { return std::max(1, std::min(width / kShownWidth, height / kShownHeight)); }
 
 std::vector<ScaleTap> sharpScaleTaps(int source, int shown) {
   std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(0, shown)));
@@ -47,6 +45,8 @@ std::vector<ScaleTap> sharpScaleTaps(int source, int shown) {
     ScaleTap& t = taps[static_cast<std::size_t>(x)];
     t.a = p0 / k;
     t.b = p1 / k;
+    // p >= p0, so adding a half rounds to nearest.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     t.weight = t.a == t.b ? 0 : static_cast<int>((p - p0) * 256.0 + 0.5);
     if (t.weight == 0) t.b = t.a;
   }
@@ -112,13 +112,16 @@ LineRange sharpScale(const pc::Frame& frame, int w, int h, std::uint8_t* out, in
     if (written.first == h) written.first = y;
     written.last = y + 1;
     if (haveA != t.a) {
-      if (haveB == t.a) std::swap(rowA, rowB), std::swap(haveA, haveB);
-      else scaleRow(t.a, rowA), haveA = t.a;
+      if (haveB == t.a)
+        std::swap(rowA, rowB), std::swap(haveA, haveB);
+      else
+        scaleRow(t.a, rowA), haveA = t.a;
     }
     if (t.weight != 0 && haveB != t.b) scaleRow(t.b, rowB), haveB = t.b;
     auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
     for (int x = 0; x < w; ++x)
-      dst[x] = mix(rowA[static_cast<std::size_t>(x)], rowB[static_cast<std::size_t>(x)], static_cast<std::uint32_t>(t.weight));
+      dst[x] = mix(rowA[static_cast<std::size_t>(x)], rowB[static_cast<std::size_t>(x)],
+                   static_cast<std::uint32_t>(t.weight));
   }
   return written;
 }
@@ -137,7 +140,8 @@ bool drawnByProcessor(SDL_Renderer* renderer) {
   const unsigned char* name = getString(0x1F01);  // GL_RENDERER
   if (!name) return false;
   const std::string_view n(reinterpret_cast<const char*>(name));
-  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+  return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos ||
+         n.find("Software Rasterizer") != std::string_view::npos;
 }
 }  // namespace
 
@@ -241,8 +245,7 @@ int Screen::eventFd() const {
 int Screen::refreshHz() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    return mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
   return 60;
 }
 

@@ -104,9 +104,9 @@ class Screen {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* prescaled_ = nullptr;  // 640*x by 200*y render target
   int prescaleX_ = 0, prescaleY_ = 0;
-  bool byProcessor_ = false;          // no graphics card: scale on the processor
+  bool byProcessor_ = false;  // no graphics card: scale on the processor
   std::array<Kept, 2> kept_{};
-  int current_ = 0;                   // the kept picture on the screen
+  int current_ = 0;  // the kept picture on the screen
   bool fullscreen_ = false;
   // Without a graphics card on X11: the picture is drawn on a thread of its own.
   std::unique_ptr<X11Presenter> presenter_;

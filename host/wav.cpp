@@ -143,7 +143,8 @@ struct WavSource::Impl {
         float* out = target.data() + old;
         for (std::size_t i = 0; i < n; ++i) {
           float sum = 0;
-          for (int c = 0; c < channels; ++c) sum += frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+          for (int c = 0; c < channels; ++c)
+            sum += frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
           out[i] = sum * scale;
         }
       }
@@ -196,8 +197,8 @@ std::unique_ptr<WavSource> WavSource::open(const std::string& path, std::string&
   if (info.samplerate < kLowestRateHz || info.samplerate > kHighestRateHz) {
     sf_close(file);
     error = "the sound file " + path + " says it has " + std::to_string(info.samplerate) +
-            " samples a second; files from " + std::to_string(kLowestRateHz) + " to " +
-            std::to_string(kHighestRateHz) + " are read";
+            " samples a second; files from " + std::to_string(kLowestRateHz) + " to " + std::to_string(kHighestRateHz) +
+            " are read";
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();

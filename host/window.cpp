@@ -72,8 +72,10 @@ WindowHost::WindowHost(pc::Pc& pc, KeyScript script, std::string title, std::uni
   // The card starts with a cushion of silence as deep as the target, so that the program's
   // first steps (its start-up, the first pictures) cannot leave it without sound.
   out_->writeSilence(static_cast<std::size_t>((out_->silent() ? 0 : out_->deviceFrames()) + marginFrames_));
-  if (files.input) pc.board.setAudioSource(files.input);
-  else pc.board.setAudioSource(in_.get());
+  if (files.input)
+    pc.board.setAudioSource(files.input);
+  else
+    pc.board.setAudioSource(in_.get());
   presentEveryNs_ = pc::kNsPerSecond / (screen_ ? screen_->refreshHz() : 60);
   updateTitle();
   pacingTimer_ = pc.machine.addTimer([] {});
@@ -246,9 +248,8 @@ bool WindowHost::mayWaitIdle() {
   // A program in a delay loop (a spinner between key polls, a title that stays up) waits as a
   // program blocked on a key does, up to the delay's end.
   const bool waiting = pc_.blockedOnKey() || delayLeftMs(pc_) > 0;
-  return waiting && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && boardSilent() &&
-         script_.spent(pc_.now());
+  return waiting && !paused_ && keys_.empty() && !pending_ && !typematic_.holding() && !pc_.keyboard.controllerFull() &&
+         pc_.keyboardBios.bufferEmpty() && boardSilent() && script_.spent(pc_.now());
 }
 
 void WindowHost::waitIdle() {
@@ -325,14 +326,13 @@ void WindowHost::pumpEvents() {
 
 void WindowHost::handleEvent(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      closed_ = true;
-      break;
+    case SDL_QUIT: closed_ = true; break;
     case SDL_SYSWMEVENT:
       if (isX11WindowDestroyed(e)) closed_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        closed_ = true;
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         redrawWanted_ = true;  // drawn in the program's slack, like every other picture
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -346,11 +346,8 @@ void WindowHost::handleEvent(const SDL_Event& e) {
       resolvePending();
       typematic_.release(e.key.keysym.scancode);
       break;
-    case SDL_TEXTINPUT:
-      text(e.text.text);
-      break;
-    default:
-      break;
+    case SDL_TEXTINPUT: text(e.text.text); break;
+    default: break;
   }
 }
 
@@ -361,18 +358,13 @@ void WindowHost::keyDown(const SDL_KeyboardEvent& e) {
   const KeyDown d = translateKeyDown(sc, e.keysym.mod, russian_);
   using K = KeyDown::Kind;
   switch (d.kind) {
-    case K::Ignore:
-      return;
-    case K::ToggleFullscreen:
-      screen_->toggleFullscreen();
-      return;
+    case K::Ignore: return;
+    case K::ToggleFullscreen: screen_->toggleFullscreen(); return;
     case K::ToggleLayout:
       russian_ = !russian_;
       updateTitle();
       return;
-    case K::PrintScreen:
-      printScreen();
-      return;
+    case K::PrintScreen: printScreen(); return;
     case K::Pause:
       if (!paused_) keys_.push({{}, true});
       return;
@@ -423,14 +415,9 @@ void WindowHost::resolvePending() {
 bool WindowHost::handOverKey() {
   for (;;) {
     switch (keys_.handOver(pc_, paused_, typematic_)) {
-      case KeyQueue::Handed::Key:
-        lastKeyHandedNs_ = steadyNowNs();
-        return true;  // one key per callback
-      case KeyQueue::Handed::Pause:
-        pauseMachine();
-        continue;
-      case KeyQueue::Handed::None:
-        return false;
+      case KeyQueue::Handed::Key: lastKeyHandedNs_ = steadyNowNs(); return true;  // one key per callback
+      case KeyQueue::Handed::Pause: pauseMachine(); continue;
+      case KeyQueue::Handed::None: return false;
     }
   }
 }
@@ -522,8 +509,10 @@ void WindowHost::printScreen() {
     std::error_code ec;
     if (fs::exists(file, ec)) continue;
     const std::string msg = writeShot(pc_, file.string());
-    if (!msg.empty()) std::fprintf(stderr, "%s: %s\n", file.string().c_str(), msg.c_str());
-    else std::fprintf(stderr, "screen saved in %s\n", file.string().c_str());
+    if (!msg.empty())
+      std::fprintf(stderr, "%s: %s\n", file.string().c_str(), msg.c_str());
+    else
+      std::fprintf(stderr, "screen saved in %s\n", file.string().c_str());
     return;
   }
   std::fprintf(stderr, "no free name for a screenshot (shot001.png .. shot999.png are taken)\n");
@@ -542,14 +531,16 @@ void WindowHost::programEnded() {
 void WindowHost::updateTitle() {
   std::string t = running_.empty() ? title_ : running_.back();
   if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
-  if (!holdNote_.empty()) t += holdNote_;
-  else if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
+  if (!holdNote_.empty())
+    t += holdNote_;
+  else if (paused_)
+    t += " \xE2\x80\x94 paused, any key goes on";
   screen_->setTitle(t);
   shownTitle_ = t;
 }
 
 std::unique_ptr<WindowHost> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
-                                          const std::string& title, std::string& error, const WindowAudio& files) {
+                                           const std::string& title, std::string& error, const WindowAudio& files) {
   auto screen = Screen::open(title, options.scale, options.fullscreen, error);
   if (!screen) return nullptr;
   std::string message;

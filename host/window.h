@@ -198,7 +198,7 @@ class WindowHost : public pc::Host {
   std::mutex guardLock_;
   std::condition_variable guardWake_;
   bool guardStop_ = false;
-  bool guardIdle_ = false;  // the program sleeps in an idle wait: nothing to guard, the guard sleeps too
+  bool guardIdle_ = false;                // the program sleeps in an idle wait: nothing to guard, the guard sleeps too
   int wakeFd_ = -1;                       // an eventfd written when an event comes while idle waits
   std::atomic<bool> idleWaiting_{false};  // under-runs are not counted while idle waits let the card run dry
   pc::Frame frame_;
@@ -208,7 +208,6 @@ class WindowHost : public pc::Host {
 // is no display. Without a sound device it runs silent and says so on standard error; without
 // a capture device the board's input reads silence, also said once.
 std::unique_ptr<WindowHost> makeWindowHost(pc::Pc& pc, const Options& options, KeyScript script,
-                                          const std::string& title, std::string& error,
-                                          const WindowAudio& files = {});
+                                           const std::string& title, std::string& error, const WindowAudio& files = {});
 
 }  // namespace host

@@ -27,7 +27,7 @@ struct X11Presenter::Impl {
   struct Kept {
     std::uint64_t key = 0;
     bool valid = false;
-    std::uint64_t generation = 0;  // which frame handed over this is (they are counted)
+    std::uint64_t generation = 0;            // which frame handed over this is (they are counted)
     std::shared_ptr<const pc::Frame> frame;  // shared, so that the lock guards a pointer only
   };
   std::array<Kept, 2> kept{};
@@ -113,7 +113,8 @@ void X11Presenter::Impl::draw(int slot, std::uint64_t generation, bool haveFrame
   const bool otherPicture = shownSlot != slot || shownGeneration != s.generation;
   const Scaled* before = shownSlot >= 0 ? &scaled[static_cast<std::size_t>(shownSlot)] : nullptr;
   if (sameFrame && otherPicture && shownSlot != slot && before->w == r.w && before->h == r.h && before->from) {
-    const std::uint64_t genA = std::min(before->generation, s.generation), genB = std::max(before->generation, s.generation);
+    const std::uint64_t genA = std::min(before->generation, s.generation),
+                        genB = std::max(before->generation, s.generation);
     if (difference.generationA == genA && difference.generationB == genB) {
       first = difference.first;
       last = difference.last;
@@ -208,7 +209,8 @@ void X11Presenter::show(const pc::Frame& frame, std::uint64_t key) {
     // The kept picture that is not on the screen makes room, unless this one is the same.
     int slot = 1 - impl_->current;
     for (int i = 0; i < 2; ++i)
-      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key) slot = i;
+      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key)
+        slot = i;
     Impl::Kept& k = impl_->kept[static_cast<std::size_t>(slot)];
     k.frame = std::move(copy);
     k.key = key;
@@ -225,7 +227,8 @@ bool X11Presenter::showKept(std::uint64_t key) {
     std::lock_guard<std::mutex> l(impl_->lock);
     int found = -1;
     for (int i = 0; i < 2; ++i)
-      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key) found = i;
+      if (impl_->kept[static_cast<std::size_t>(i)].valid && impl_->kept[static_cast<std::size_t>(i)].key == key)
+        found = i;
     if (found < 0) return false;
     impl_->current = found;
     impl_->drawWanted = true;

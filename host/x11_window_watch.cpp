@@ -62,7 +62,8 @@ void watchX11Window(SDL_Window* window) {
   watched.store(info.info.x11.window);
   watchedDisplay = info.info.x11.display;
   bool early = false;
-  for (int i = 0; i < std::min(goneEarlyCount.load(), kEarly); ++i) early = early || goneEarly[i].load() == info.info.x11.window;
+  for (int i = 0; i < std::min(goneEarlyCount.load(), kEarly); ++i)
+    early = early || goneEarly[i].load() == info.info.x11.window;
   gone.store(early);
   // Destroyed before now without an error yet: asking for it raises one (read at the sync).
   XWindowAttributes attributes{};

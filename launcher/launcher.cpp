@@ -40,8 +40,8 @@ constexpr std::array<ProgramInfo, 7> kPrograms = {{
 constexpr int kLeft = 6, kRight = 75, kTop = 2, kBottom = 23;
 constexpr int kFirstItemRow = 7;
 constexpr int kMessageRow = 21;
-constexpr std::uint8_t kScreenAttr = 0x17;    // light grey on blue
-constexpr std::uint8_t kTitleAttr = 0x1F;     // white on blue
+constexpr std::uint8_t kScreenAttr = 0x17;  // light grey on blue
+constexpr std::uint8_t kTitleAttr = 0x1F;   // white on blue
 constexpr std::uint8_t kItemAttr = 0x1F;
 constexpr std::uint8_t kMissingAttr = 0x18;   // dark grey on blue
 constexpr std::uint8_t kSelectedAttr = 0x30;  // black on cyan
@@ -64,7 +64,8 @@ void frame(Launcher& l) {
   }
   // The bottom corner is written last at column 75 of row 23, clear of the screen's last cell,
   // so nothing scrolls.
-  writeAt(l, kLeft, kBottom, std::string(1, static_cast<char>(0xC8)) + horizontal + static_cast<char>(0xBC), kScreenAttr);
+  writeAt(l, kLeft, kBottom, std::string(1, static_cast<char>(0xC8)) + horizontal + static_cast<char>(0xBC),
+          kScreenAttr);
 }
 
 std::string padded(std::string_view text, std::size_t width) {
@@ -127,7 +128,8 @@ void runSelected(Launcher& l) {
   const std::vector<std::string> noArgs;
   const int code = host::runOnMachine(l.pc, item.main, noArgs, item.name);
   // Each program leaves the screen as it likes; the menu starts again from a clean text mode.
-  l.Message = code == 0 ? std::string() : std::string(item.name) + (": код завершения "_cp866).str() + std::to_string(code);
+  l.Message = code == 0 ? std::string()
+                        : std::string(item.name) + (": код завершения "_cp866).str() + std::to_string(code);
   drawMenu(l);
 }
 

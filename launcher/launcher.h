@@ -34,8 +34,8 @@ struct Launcher {
   pc::Pc& pc;
   pc::Crt crt;
   std::vector<MenuItem> Items;
-  int Selected = 0;           // index into Items
-  std::string Message;        // CP866, shown on the message line until the next key
+  int Selected = 0;     // index into Items
+  std::string Message;  // CP866, shown on the message line until the next key
 };
 
 // The seven programs in their fixed order, each with the main of this build or null.

@@ -33,14 +33,22 @@ std::string convert(std::string_view in, bool& exact) {
     const auto b = static_cast<unsigned char>(in[i]);
     char32_t c = b;
     int extra = 0;
-    if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
+    if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07;
+      extra = 3;
+    }
     if (extra && i + static_cast<std::size_t>(extra) >= in.size()) {  // truncated sequence
       exact = false;
       break;
     }
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(in[i + static_cast<std::size_t>(k)]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(in[i + static_cast<std::size_t>(k)]) & 0x3F);
     i += static_cast<std::size_t>(extra) + 1;
     const int code = cp866FromUnicode(c);
     if (code < 0) exact = false;
@@ -50,14 +58,14 @@ std::string convert(std::string_view in, bool& exact) {
 }
 }  // namespace
 
-std::string utf8ToCp866(std::string_view in) {
+std::string utf8ToCp866(std::string_view utf8) {
   bool exact = true;
-  return convert(in, exact);
+  return convert(utf8, exact);
 }
 
-std::optional<std::string> utf8ToCp866Exactly(std::string_view in) {
+std::optional<std::string> utf8ToCp866Exactly(std::string_view utf8) {
   bool exact = true;
-  std::string out = convert(in, exact);
+  std::string out = convert(utf8, exact);
   if (!exact) return std::nullopt;
   return out;
 }

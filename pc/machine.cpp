@@ -70,9 +70,8 @@ Nanos Machine::nextEventTime(Nanos fallback) const {
 
 bool Machine::runNextEventUpTo(Nanos limit) {
   const std::size_t t = earliestTimer();
-  const bool timerFirst =
-      t != kNoTimer && (heap_.empty() || timers_[t].at < heap_.front().at ||
-                        (timers_[t].at == heap_.front().at && timers_[t].seq < heap_.front().seq));
+  const bool timerFirst = t != kNoTimer && (heap_.empty() || timers_[t].at < heap_.front().at ||
+                                            (timers_[t].at == heap_.front().at && timers_[t].seq < heap_.front().seq));
   if (timerFirst) {
     Timer& timer = timers_[t];
     if (timer.at > limit) return false;

@@ -82,9 +82,7 @@ class Machine {
     EventId id;
     Callback fn;
   };
-  static bool later(const Event& a, const Event& b) {
-    return a.at != b.at ? a.at > b.at : a.seq > b.seq;
-  }
+  static bool later(const Event& a, const Event& b) { return a.at != b.at ? a.at > b.at : a.seq > b.seq; }
   // The armed timer that is due first (ties: the one armed first), or kNoTimer; cached.
   static constexpr std::size_t kNoTimer = static_cast<std::size_t>(-1);
   std::size_t earliestTimer() const;
@@ -98,7 +96,7 @@ class Machine {
     std::string name;
     InterruptHandler fn;
   };
-  std::deque<Handler> handlers_;  // stable addresses: a handler may register others
+  std::deque<Handler> handlers_;                 // stable addresses: a handler may register others
   std::vector<InterruptHandler*> handlerIndex_;  // handlers_[i].fn, for a quick lookup
   struct Timer {
     Callback fn;

@@ -81,9 +81,7 @@ class WordArray {
   WordArray(Memory& m, FarPtr base, std::uint32_t count) : view_(m, base.seg), base_(base.off), count_(count) {}
 
   std::uint32_t size() const { return count_; }
-  FarPtr address(std::uint32_t i = 0) const {
-    return view_.at(static_cast<std::uint16_t>(base_ + 2 * i));
-  }
+  FarPtr address(std::uint32_t i = 0) const { return view_.at(static_cast<std::uint16_t>(base_ + 2 * i)); }
   std::int16_t get(std::uint32_t i) const { return view_.s16(static_cast<std::uint16_t>(base_ + 2 * i)); }
   void set(std::uint32_t i, std::int16_t v) const { view_.setS16(static_cast<std::uint16_t>(base_ + 2 * i), v); }
   bool valid() const { return count_ != 0; }

@@ -28,9 +28,9 @@ void Pc::installBios() {
     machine.setVector(static_cast<std::uint8_t>(Pic::kVectorBase + irq), p);
   }
   machine.setVector(0x08, installHandler("bios-clock-tick", [this](Regs&) {
-    clockTick();
-    pic.endOfInterrupt();
-  }));
+                      clockTick();
+                      pic.endOfInterrupt();
+                    }));
   mem.setWord(kBdaSegment, kTickCountOffset, 0);
   mem.setWord(kBdaSegment, kTickCountOffset + 2, 0);
   keyboardBios.install();
@@ -61,12 +61,9 @@ std::uint32_t Pc::biosTicks() const {
 std::uint8_t Pc::in(std::uint16_t port) {
   switch (port) {
     case Pic::kCommandPort:
-    case Pic::kMaskPort:
-      return pic.readPort(port);
-    case Keyboard::kDataPort:
-      return keyboard.readPort(port);
-    default:
-      return 0xFF;
+    case Pic::kMaskPort: return pic.readPort(port);
+    case Keyboard::kDataPort: return keyboard.readPort(port);
+    default: return 0xFF;
   }
 }
 

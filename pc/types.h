@@ -19,12 +19,8 @@ inline constexpr Nanos kNsPerSecond = 1'000'000'000;
 struct FarPtr {
   std::uint16_t seg = 0;
   std::uint16_t off = 0;
-  constexpr std::uint32_t linear() const {
-    return ((static_cast<std::uint32_t>(seg) << 4) + off) & 0xFFFFFu;
-  }
-  constexpr FarPtr operator+(std::uint16_t delta) const {
-    return {seg, static_cast<std::uint16_t>(off + delta)};
-  }
+  constexpr std::uint32_t linear() const { return ((static_cast<std::uint32_t>(seg) << 4) + off) & 0xFFFFFu; }
+  constexpr FarPtr operator+(std::uint16_t delta) const { return {seg, static_cast<std::uint16_t>(off + delta)}; }
   constexpr bool isNull() const { return seg == 0 && off == 0; }
   friend constexpr bool operator==(FarPtr, FarPtr) = default;
 };

@@ -38,7 +38,9 @@ void saveTable(Phonbase& p, std::string_view name, std::span<const std::uint8_t>
 
 }  // namespace
 
-bool voiceless(const Phonbase& p, int n) { return (p.Basis[static_cast<std::size_t>(n & 0xFF) * kPeriodBytes] & 1) != 0; }
+bool voiceless(const Phonbase& p, int n) {
+  return (p.Basis[static_cast<std::size_t>(n & 0xFF) * kPeriodBytes] & 1) != 0;
+}
 
 void setVoiceless(Phonbase& p, int n, bool on) {
   auto& first = p.Basis[static_cast<std::size_t>(n & 0xFF) * kPeriodBytes];

@@ -146,7 +146,8 @@ void setLength(Phonbase& p, DescriptionView& v) {
   const auto answer = askNumber(p, "Длина (1..12)? "_cp866);
   if (!answer) return;
   auto& e = entry(p, v.c);
-  e.attribute = static_cast<std::uint8_t>((e.attribute & speech::kIncrementBits) | (speech::lengthCodeFor(*answer) << 5));
+  e.attribute =
+      static_cast<std::uint8_t>((e.attribute & speech::kIncrementBits) | (speech::lengthCodeFor(*answer) << 5));
   fullRedraw(p, v);
 }
 

@@ -36,7 +36,9 @@ bool hasSegment(const Phonbase& p, int phoneme) {
   return phoneme > speech::kLastBasisPhoneme || !voiceless(p, phoneme);
 }
 
-int xOf(const DescriptionView& v, int i) { return kUnitPx * (v.X[static_cast<std::size_t>(i)] - v.X[static_cast<std::size_t>(v.f)]) + kLeftMarginPx; }
+int xOf(const DescriptionView& v, int i) {
+  return kUnitPx * (v.X[static_cast<std::size_t>(i)] - v.X[static_cast<std::size_t>(v.f)]) + kLeftMarginPx;
+}
 
 void recompute(const Phonbase& p, DescriptionView& v) {
   v.X[0] = 0;
@@ -58,7 +60,8 @@ void line(Phonbase& p, int style, int colour, int x1, int y1, int x2, int y2) {
 
 void writeName(Phonbase& p, int x, int phoneme) {
   const std::string name = speech::shownName(p.PhonemeNames, phoneme);
-  for (int k = 0; k < 3; ++k) writeAt(p, x / kUnitPx + 1, kNameRow + k, std::string(1, name[static_cast<std::size_t>(k)]));
+  for (int k = 0; k < 3; ++k)
+    writeAt(p, x / kUnitPx + 1, kNameRow + k, std::string(1, name[static_cast<std::size_t>(k)]));
 }
 
 void drawSegment(Phonbase& p, const DescriptionView::Drawn& d, int colour) {
@@ -107,7 +110,8 @@ void drawPicture(Phonbase& p, DescriptionView& v) {
   v.visible = 0;
   for (int i = v.f; i < speech::kDescriptionEntries && xOf(v, i) < kWidthPx; ++i) {
     const int phoneme = entry(p, i).phoneme;
-    const DescriptionView::Drawn d{i, xOf(v, i), xOf(v, i + 1), hasSegment(p, phoneme), v.Y[static_cast<std::size_t>(i)]};
+    const DescriptionView::Drawn d{i, xOf(v, i), xOf(v, i + 1), hasSegment(p, phoneme),
+                                   v.Y[static_cast<std::size_t>(i)]};
     line(p, pc::graph::DottedLn, drawColour(p), d.x, 0, d.x, kSeparatorBottom);
     writeName(p, d.x, phoneme);
     drawSegment(p, d, drawColour(p));

@@ -16,8 +16,8 @@
 namespace phonbase {
 
 struct DescriptionView {
-  int c = 0;  // the entry edited
-  int f = 0;  // the first visible entry
+  int c = 0;                 // the entry edited
+  int f = 0;                 // the first visible entry
   std::array<int, 257> X{};  // start of entry i in length units
   std::array<int, 257> Y{};  // periodAt(i) - 40
   int visible = 0;

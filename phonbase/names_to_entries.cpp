@@ -49,7 +49,8 @@ void namesToEntries(Phonbase& p, int& c, std::string_view names, std::span<const
     }
     ++t;  // an unknown name still uses up its target
   }
-  if (c + count <= 255) p.Phrase.Description[static_cast<std::size_t>(c + count)] = {speech::kPausePhoneme, kClosingAttribute};
+  if (c + count <= 255)
+    p.Phrase.Description[static_cast<std::size_t>(c + count)] = {speech::kPausePhoneme, kClosingAttribute};
   // A full description leaves the cursor on its last entry rather than wrapping to entry 0.
   c = std::min(c + count + 1, 255);
 }

@@ -30,25 +30,24 @@ class Pc;
 namespace phonbase {
 
 inline constexpr int kPhonemeCount = speech::kPhonemeCount;
-inline constexpr std::size_t kPeriodBytes = 128;                       // one basis period
-inline constexpr std::size_t kVoicelessBytes = 64;                     // a noise segment
+inline constexpr std::size_t kPeriodBytes = 128;                          // one basis period
+inline constexpr std::size_t kVoicelessBytes = 64;                        // a noise segment
 inline constexpr std::size_t kBasisBytes = kPhonemeCount * kPeriodBytes;  // 32,768
 inline constexpr std::size_t kLengthsFileBytes = kPhonemeCount;
 inline constexpr int kPointerCount = 64;
-inline constexpr std::uint16_t kSignalStart = 512;   // page 0 is scratch
+inline constexpr std::uint16_t kSignalStart = 512;    // page 0 is scratch
 inline constexpr std::uint16_t kSignalBytes = 65024;  // 127 pages of 512
 inline constexpr std::size_t kFileNameMax = 40;
 
 // Key codes as readKeyCode returns them: the character, or 1000 + the scan code.
 namespace key {
 inline constexpr int kEnter = 13, kEsc = 27, kBlank = 32, kStar = 42, kPlus = 43, kMinus = 45;
-inline constexpr int kF1 = 1059, kF2 = 1060, kF3 = 1061, kF4 = 1062, kF5 = 1063, kF6 = 1064, kF7 = 1065,
-                     kF8 = 1066, kF9 = 1067, kF10 = 1068;
+inline constexpr int kF1 = 1059, kF2 = 1060, kF3 = 1061, kF4 = 1062, kF5 = 1063, kF6 = 1064, kF7 = 1065, kF8 = 1066,
+                     kF9 = 1067, kF10 = 1068;
 inline constexpr int kCtrlF1 = 1094, kCtrlF2 = 1095, kCtrlF3 = 1096, kCtrlF5 = 1098, kCtrlF6 = 1099, kCtrlF8 = 1101,
-                     kCtrlF9 = 1102,
-                     kCtrlF10 = 1103, kAltF9 = 1112;
-inline constexpr int kHome = 1071, kUp = 1072, kPgUp = 1073, kLeft = 1075, kRight = 1077, kEnd = 1079,
-                     kDown = 1080, kPgDn = 1081, kIns = 1082, kDel = 1083;
+                     kCtrlF9 = 1102, kCtrlF10 = 1103, kAltF9 = 1112;
+inline constexpr int kHome = 1071, kUp = 1072, kPgUp = 1073, kLeft = 1075, kRight = 1077, kEnd = 1079, kDown = 1080,
+                     kPgDn = 1081, kIns = 1082, kDel = 1083;
 inline constexpr int kExtended = ui::kExtendedKeyBase;
 }  // namespace key
 
@@ -59,10 +58,10 @@ struct Phonbase {
   Phonbase& operator=(const Phonbase&) = delete;
 
   pc::Pc& pc;
-  pc::Graph graph;  // 640x200: the CGA two-colour mode, or the EGA one on an EGA adapter
-  pc::Crt crt;      // text through the BIOS onto the graphics screen, keys, delays
-  board::OutputEngine output;                               // shared with the IRQ 7 handler
-  board::CaptureState capture{board::CaptureForm::Byte};    // likewise
+  pc::Graph graph;             // 640x200: the CGA two-colour mode, or the EGA one on an EGA adapter
+  pc::Crt crt;                 // text through the BIOS onto the graphics screen, keys, delays
+  board::OutputEngine output;  // shared with the IRQ 7 handler
+  board::CaptureState capture{board::CaptureForm::Byte};  // likewise
 
   // Working memory.
   pc::SegmentView WorkBuffer;

@@ -127,8 +127,9 @@ void drawPointerList(SignalEditor& e) {
   writeAt(p, 72, 11, "Указатели"_cp866);
   for (int row = 0; row < 3; ++row) {
     const int n = p.PointerCount - 2 + row;
-    const std::string text = n <= 0 ? std::string(8, ' ')
-                                    : ui::rightAligned(n, 2) + ":" + ui::rightAligned(p.Pointers[static_cast<std::size_t>(n)], 5);
+    const std::string text =
+        n <= 0 ? std::string(8, ' ')
+               : ui::rightAligned(n, 2) + ":" + ui::rightAligned(p.Pointers[static_cast<std::size_t>(n)], 5);
     writeAt(p, 72, 12 + row, text);
   }
 }
@@ -142,7 +143,9 @@ int viewKeys(SignalEditor& e) {
     const auto step = static_cast<unsigned>(e.step);
     switch (code) {
       case key::kLeft: moveCursorTo(e, inPage >= step ? static_cast<std::uint16_t>(c - step) : pageStart(c)); break;
-      case key::kRight: moveCursorTo(e, inPage + step < kPageSamples ? static_cast<std::uint16_t>(c + step) : pageEnd(c)); break;
+      case key::kRight:
+        moveCursorTo(e, inPage + step < kPageSamples ? static_cast<std::uint16_t>(c + step) : pageEnd(c));
+        break;
       case key::kHome: moveCursorTo(e, pageStart(c)); break;
       case key::kEnd: moveCursorTo(e, pageEnd(c)); break;
       case key::kPgUp:

@@ -66,9 +66,15 @@ int letterIndex(std::uint8_t b) {
 }
 
 std::uint8_t flagsOf(std::uint8_t b) { return kFlags[static_cast<std::size_t>(letterIndex(b))]; }
-std::uint8_t tableA(std::uint8_t b) { return static_cast<std::uint8_t>(kTableA[static_cast<std::size_t>(letterIndex(b))]); }
-std::uint8_t tableB(std::uint8_t b) { return static_cast<std::uint8_t>(kTableB[static_cast<std::size_t>(letterIndex(b))]); }
-std::uint8_t tableC(std::uint8_t b) { return static_cast<std::uint8_t>(kTableC[static_cast<std::size_t>(letterIndex(b))]); }
+std::uint8_t tableA(std::uint8_t b) {
+  return static_cast<std::uint8_t>(kTableA[static_cast<std::size_t>(letterIndex(b))]);
+}
+std::uint8_t tableB(std::uint8_t b) {
+  return static_cast<std::uint8_t>(kTableB[static_cast<std::size_t>(letterIndex(b))]);
+}
+std::uint8_t tableC(std::uint8_t b) {
+  return static_cast<std::uint8_t>(kTableC[static_cast<std::size_t>(letterIndex(b))]);
+}
 
 // ---- Spelling character sets ---------------------------------------------------------------------
 
@@ -120,10 +126,14 @@ void analysePhrase(std::string_view text, int& T, int& W) {
       continue;
     }
     if (b != ' ') {
-      if (b == ',') T = kComma;
-      else if (b == '?') T = kQuestion;
-      else if (b == ';') T = kSemicolon;
-      else if (b == '!') T = kExclamation;
+      if (b == ',')
+        T = kComma;
+      else if (b == '?')
+        T = kQuestion;
+      else if (b == ';')
+        T = kSemicolon;
+      else if (b == '!')
+        T = kExclamation;
       if (afterLetter) ++W;
       return;
     }
@@ -254,10 +264,14 @@ struct Transcriber {
   std::string run() {
     while (i > 0) {
       take();
-      if (c == kSoftSign) softSign();
-      else if (c == kStress) s = -1;
-      else if ((F & kVowelClass) == 0) consonant();
-      else vowel();
+      if (c == kSoftSign)
+        softSign();
+      else if (c == kStress)
+        s = -1;
+      else if ((F & kVowelClass) == 0)
+        consonant();
+      else
+        vowel();
     }
     std::reverse(reversed.begin(), reversed.end());
     return reversed;
@@ -348,9 +362,12 @@ struct NameSpeller {
       else
         U.push_back(static_cast<char>(kSoftSign));
     } else {
-      if (y == cp("к"_cp866)) y = cp("г"_cp866);
-      else if (y == cp("п"_cp866)) y = cp("б"_cp866);
-      else if (y == cp("т"_cp866)) y = cp("д"_cp866);
+      if (y == cp("к"_cp866))
+        y = cp("г"_cp866);
+      else if (y == cp("п"_cp866))
+        y = cp("б"_cp866);
+      else if (y == cp("т"_cp866))
+        y = cp("д"_cp866);
       U.push_back(static_cast<char>(y));
     }
     if (U.size() > 3) U.resize(3);
@@ -380,15 +397,15 @@ struct NameSpeller {
 
 std::string transcribeWord(std::string_view word) { return Transcriber(word).run(); }
 
-SpelledNames spellNames(std::string_view D, int T, int M) {
+SpelledNames spellNames(std::string_view spelling, int T, int M) {
   NameSpeller speller(T, M);
-  for (std::size_t i = 0; i < D.size(); ++i) {
-    const bool hasNext = i + 1 < D.size();
+  for (std::size_t i = 0; i < spelling.size(); ++i) {
+    const bool hasNext = i + 1 < spelling.size();
     std::string U;
-    const std::uint8_t x = speller.sound(static_cast<std::uint8_t>(D[i]), U,
-                                         hasNext ? static_cast<std::uint8_t>(D[i + 1]) : -1);
+    const std::uint8_t x = speller.sound(static_cast<std::uint8_t>(spelling[i]), U,
+                                         hasNext ? static_cast<std::uint8_t>(spelling[i + 1]) : -1);
     if (!hasNext) break;
-    speller.transition(x, U, static_cast<std::uint8_t>(D[i + 1]));
+    speller.transition(x, U, static_cast<std::uint8_t>(spelling[i + 1]));
   }
   speller.ending();
   return {std::move(speller.N), std::move(speller.periods)};
@@ -411,8 +428,8 @@ std::vector<WordNames> textToWords(std::string_view line) {
     // A word whose spelling is empty (a lone "/" or sign) enters nothing, not even its pause.
     if (!spelling.empty()) {
       SpelledNames spelled = spellNames(spelling, T, M);
-      words.push_back({std::move(word), std::move(spelling), T, M, std::move(spelled.names),
-                       std::move(spelled.periods)});
+      words.push_back(
+          {std::move(word), std::move(spelling), T, M, std::move(spelled.names), std::move(spelled.periods)});
     }
     --W;
     M = W >= 2 ? kMiddleWord : kLastWord;

@@ -14,12 +14,15 @@ bool isCursorKey(std::uint16_t code) {
 void applyCursorKey(Scorepad& s, std::uint16_t code) {
   switch (code) {
     case key::Up:
-      s.cursorRow = static_cast<std::int16_t>(kRollRows - s.rowStep <= s.cursorRow ? kRollRows : s.cursorRow + s.rowStep);
+      s.cursorRow =
+          static_cast<std::int16_t>(kRollRows - s.rowStep <= s.cursorRow ? kRollRows : s.cursorRow + s.rowStep);
       break;
     case key::Down:
       s.cursorRow = static_cast<std::int16_t>(s.cursorRow <= s.rowStep + 1 ? 1 : s.cursorRow - s.rowStep);
       break;
-    case key::Right: s.cursorColumn = static_cast<std::int16_t>(std::min(s.cursorColumn + s.columnStep, kPitchCount)); break;
+    case key::Right:
+      s.cursorColumn = static_cast<std::int16_t>(std::min(s.cursorColumn + s.columnStep, kPitchCount));
+      break;
     case key::Left: s.cursorColumn = static_cast<std::int16_t>(std::max(s.cursorColumn - s.columnStep, 1)); break;
     case key::Home:
       if (s.rowStep == 1) {

@@ -15,7 +15,7 @@ struct Block {
   bool defined = false;
   std::int16_t first = 0;  // note indices: every note from first to last, whatever its pitch
   std::int16_t last = 0;
-  std::int16_t size = 0;   // last - first + 1
+  std::int16_t size = 0;  // last - first + 1
 };
 
 struct EditState {

@@ -89,8 +89,7 @@ void enterPitchOffset(Scorepad& s) {
 void playPiece(Scorepad& s) {
   const std::vector<std::uint8_t> stream = buildCommandStream(s.edit.notes, s.pitchOffset);
   const pc::SegmentView area(s.pc.mem, s.areaSegment);
-  for (std::size_t i = 0; i < stream.size(); ++i)
-    area.setU8(static_cast<std::uint16_t>(kStreamOffset + i), stream[i]);
+  for (std::size_t i = 0; i < stream.size(); ++i) area.setU8(static_cast<std::uint16_t>(kStreamOffset + i), stream[i]);
   board::PlayScore(s.pc, s.player, s.tempoFactor, static_cast<std::uint16_t>(s.counter), s.waveStart, s.waveEnd,
                    pc::FarPtr{s.areaSegment, kStreamOffset});
 }

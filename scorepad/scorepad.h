@@ -23,11 +23,10 @@ namespace scorepad {
 // Key codes as readEditorKey returns them: the character of an ordinary key, the scan code of
 // a two-byte key (the ranges overlap: Up and "H" both give 72).
 namespace key {
-inline constexpr std::uint16_t Enter = 13, Esc = 27, F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64,
-                               F7 = 65, F8 = 66, F9 = 67, F10 = 68, Home = 71, Up = 72, PageUp = 73,
-                               Left = 75, Right = 77, End = 79, Down = 80, PageDown = 81, Ins = 82,
-                               CtrlF5 = 98, AltF10 = 113, CtrlRight = 116, CtrlPageDown = 118, Alt1 = 120,
-                               Alt2 = 121;
+inline constexpr std::uint16_t Enter = 13, Esc = 27, F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
+                               F8 = 66, F9 = 67, F10 = 68, Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77,
+                               End = 79, Down = 80, PageDown = 81, Ins = 82, CtrlF5 = 98, AltF10 = 113, CtrlRight = 116,
+                               CtrlPageDown = 118, Alt1 = 120, Alt2 = 121;
 }  // namespace key
 
 // The roll: rows 1..177 of the cursor are heights 21..197; the view shows 177 time units.
@@ -55,13 +54,13 @@ struct Scorepad {
   EditState edit;
 
   // View and cursor.
-  std::int16_t scroll = 1;        // time unit at the bottom row of the roll; 1..kLatestScroll
-  std::int16_t cursorColumn = 34; // pitch under the cursor, 1..60
-  std::int16_t cursorRow = 50;    // 1..177
-  std::int16_t rowStep = 20;      // coarse 20 and 6, fine 1 and 1
+  std::int16_t scroll = 1;         // time unit at the bottom row of the roll; 1..kLatestScroll
+  std::int16_t cursorColumn = 34;  // pitch under the cursor, 1..60
+  std::int16_t cursorRow = 50;     // 1..177
+  std::int16_t rowStep = 20;       // coarse 20 and 6, fine 1 and 1
   std::int16_t columnStep = 6;
-  int firstVisible = 1;           // first note drawn (findFirstSounding of the scroll)
-  int scrollDirection = 0;        // +1 after Page Down, -1 after Page Up
+  int firstVisible = 1;     // first note drawn (findFirstSounding of the scroll)
+  int scrollDirection = 0;  // +1 after Page Down, -1 after Page Up
   std::uint16_t lastKey = 0;
   int spinnerPhase = 0;
 

@@ -22,9 +22,10 @@ constexpr int kRollRight = 421;
 constexpr std::array<int, 7> kWhiteKeyDividers = {13, 24, 36, 48, 60, 73, 85};
 constexpr std::array<int, 5> kBlackKeys = {9, 23, 44, 58, 72};
 
-const std::array<std::string, 12> kPitchNames = {
-    "До   "_cp866.str(), "До # "_cp866.str(), "Ре   "_cp866.str(), "Ре # "_cp866.str(), "Ми   "_cp866.str(), "Фа   "_cp866.str(),
-    "Фа # "_cp866.str(), "Соль "_cp866.str(), "Соль#"_cp866.str(), "Ля   "_cp866.str(), "Ля # "_cp866.str(), "Си   "_cp866.str()};
+const std::array<std::string, 12> kPitchNames = {"До   "_cp866.str(), "До # "_cp866.str(), "Ре   "_cp866.str(),
+                                                 "Ре # "_cp866.str(), "Ми   "_cp866.str(), "Фа   "_cp866.str(),
+                                                 "Фа # "_cp866.str(), "Соль "_cp866.str(), "Соль#"_cp866.str(),
+                                                 "Ля   "_cp866.str(), "Ля # "_cp866.str(), "Си   "_cp866.str()};
 
 void line(Scorepad& s, int x1, int y1, int x2, int y2, int mode) {
   ui::moveAndPlot(s.pc, s.pen, x1, y1, mode);
@@ -66,11 +67,11 @@ void drawScreen(Scorepad& s) {
   for (int o = 0; o < kOctaves; ++o)
     for (int x : kBlackKeys) line(s, kOctaveWidth * o + x, 198, kOctaveWidth * o + x + 5, 198, kSet);
   line(s, 1, 199, kRollRight, 199, kInvert);
-  rectangle(s, 436, 4, 500, 26);  // pitch field
+  rectangle(s, 436, 4, 500, 26);                                    // pitch field
   for (int y = 21; y <= 34; ++y) line(s, 534, y, 639, y, kInvert);  // page field band
   for (int y = 0; y <= 5; ++y) line(s, 620, y, 639, y, kInvert);    // corner band
-  rectangle(s, 433, 171, 639, 195);  // title frame
-  rectangle(s, 433, 45, 639, 168);   // message frame
+  rectangle(s, 433, 171, 639, 195);                                 // title frame
+  rectangle(s, 433, 45, 639, 168);                                  // message frame
 
   writeAt(s, 2, 2, "Графический Муз-Редактор"_cp866);
   writeAt(s, 2, 3, "\"ЗВУКОЛАД\""_cp866);

@@ -76,10 +76,9 @@ template <class... T>
 constexpr bool fitLine(const T&... text) {
   return ((text.size() <= static_cast<std::size_t>(kLineColumns)) && ...);
 }
-static_assert(fitLine(kBlank, k1a, k2a, k4a, k4b, k4c, k5a, k5b, k5c, k6a, k6b, k7a, k7b, k7c, k8a,
-                      k8b, k9a, k9b, k10a, k10b, k10c, k11a, k11b, kE1a, kE1b, kE1c, kE1d, kE1e,
-                      kE2a, kE2b, kE2c, kE2d, kE2e, kE3a, kE3b, kE3c, kE3d, kE3e, kM1, kM2, kM3,
-                      kM4, kM5, kW1, kW2, kW3, kW4, kW5, kW6, kW7, kPrompt));
+static_assert(fitLine(kBlank, k1a, k2a, k4a, k4b, k4c, k5a, k5b, k5c, k6a, k6b, k7a, k7b, k7c, k8a, k8b, k9a, k9b, k10a,
+                      k10b, k10c, k11a, k11b, kE1a, kE1b, kE1c, kE1d, kE1e, kE2a, kE2b, kE2c, kE2d, kE2e, kE3a, kE3b,
+                      kE3c, kE3d, kE3e, kM1, kM2, kM3, kM4, kM5, kW1, kW2, kW3, kW4, kW5, kW6, kW7, kPrompt));
 
 }  // namespace
 

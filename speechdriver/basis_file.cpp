@@ -64,7 +64,8 @@ bool SpeechDriver::readBasis() {
 // driver: said once per run, naming the default basis a user can go back to.
 void SpeechDriver::reportSilentBasis(const char* which) {
   if (silentBasisReported_ || !speech::basisIsSilent(basis_)) return;
-  std::fprintf(stderr, "speech driver: %s holds no sound (every period is silent): speaking silence; the default basis is %s\n",
+  std::fprintf(stderr,
+               "speech driver: %s holds no sound (every period is silent): speaking silence; the default basis is %s\n",
                which, defaultBasisPath_.string().c_str());
   silentBasisReported_ = true;
 }

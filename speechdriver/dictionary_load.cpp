@@ -39,8 +39,8 @@ LoadResult SpeechDriver::loadDictionary(pc::FarPtr name) {
   std::vector<Element> elements;
   elements.reserve(read.elements.size());
   for (const auto& e : read.elements)
-    elements.push_back({static_cast<std::uint32_t>(e.data() - read.elementBytes.data()),
-                        static_cast<std::uint16_t>(e.size())});
+    elements.push_back(
+        {static_cast<std::uint32_t>(e.data() - read.elementBytes.data()), static_cast<std::uint16_t>(e.size())});
   dictionaryFile_.assign(read.elementBytes.begin(), read.elementBytes.end());
   elements_ = std::move(elements);
   return LoadResult::Loaded;

@@ -53,7 +53,7 @@ void SpeechDriver::play(std::uint16_t count) {
   pc_.out(board::kPicMaskPort, static_cast<std::uint8_t>(caller.mask() & ~board::kIrq7MaskBit));
   // Called with interrupts off the wait could never end: the driver lets them in while it waits.
   pc_.sti();
-  while ((pc_.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0) pc_.idle();
+  while ((pc_.in(board::kPicMaskPort)&board::kIrq7MaskBit) == 0) pc_.idle();
 }
 
 }  // namespace speechdriver

@@ -24,19 +24,13 @@ void SpeechDriver::install() {
 
 void SpeechDriver::call(pc::Regs& r) {
   switch (r.ah()) {
-    case speech::kSpeakPhraseAh:
-      r.ax = speakPhrase(r.bx);
-      break;
+    case speech::kSpeakPhraseAh: r.ax = speakPhrase(r.bx); break;
     case speech::kSpeakTextAh:
       speakText({r.es, r.bx}, r.cx);
       r.ax = 0;
       break;
-    case speech::kLoadDictionaryAh:
-      r.ax = static_cast<std::uint16_t>(loadDictionary({r.es, r.bx}));
-      break;
-    default:
-      r.ax = kUnknownCall;
-      break;
+    case speech::kLoadDictionaryAh: r.ax = static_cast<std::uint16_t>(loadDictionary({r.es, r.bx})); break;
+    default: r.ax = kUnknownCall; break;
   }
 }
 

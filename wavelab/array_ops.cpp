@@ -154,8 +154,8 @@ std::optional<std::vector<double>> parseNumbers(std::string_view line, std::size
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
     std::size_t j = i;
     // Plain decimal numbers only (no "inf", "nan" or hexadecimal forms).
-    while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '+' ||
-                               line[j] == '-' || line[j] == '.' || line[j] == 'e' || line[j] == 'E'))
+    while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '+' || line[j] == '-' ||
+                               line[j] == '.' || line[j] == 'e' || line[j] == 'E'))
       ++j;
     if (j == i) return std::nullopt;
     const std::string token(line.substr(i, j - i));

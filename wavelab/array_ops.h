@@ -25,7 +25,7 @@ inline constexpr double kVoltsPerUnit = 0.00015259254738;  // 5 V / 32,767
 std::int16_t truncWrap16(double v);
 
 // ---- Whole arrays, samples 0..kWorkingRegionEnd-1 ----
-void addArrays(const pc::WordArray& x, const pc::WordArray& y);          // x := x + y
+void addArrays(const pc::WordArray& x, const pc::WordArray& y);  // x := x + y
 void exchangeArrays(const pc::WordArray& a, const pc::WordArray& b);
 void copyArray(const pc::WordArray& source, const pc::WordArray& target);
 void clearArray(const pc::WordArray& m);

@@ -111,8 +111,7 @@ void runArrayItem(Wavelab& w, int item) {
       mirrorArray(*m);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -175,31 +174,37 @@ void rangeOperation(Wavelab& w) {
   switch (w.KeyChar) {
     case '0': zeroRange(a, p1, p2); break;
     case '-': negateRange(a, p1, p2); break;
-    case 'J': case 'j': {
+    case 'J':
+    case 'j': {
       // Reseeded from the clock: the virtual time, so a scripted run is repeatable.
       std::minstd_rand random(static_cast<std::uint32_t>(w.pc.now() / 1000) | 1u);
       randomImpulses(a, p1, p2, [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); });
       break;
     }
-    case 'P': case 'p': reverseRange(a, p1, p2); break;
-    case 'D': case 'd': {
+    case 'P':
+    case 'p': reverseRange(a, p1, p2); break;
+    case 'D':
+    case 'd': {
       showStatus(w, "Укажите приращение индекса: "_cp866);
       if (const auto step = askInteger(w)) addWave(a, p1, p2, static_cast<std::uint16_t>(*step));
       break;
     }
-    case 'E': case 'e': {
+    case 'E':
+    case 'e': {
       showStatus(w, "Вычисляется мощность сигнала"_cp866);
       const double power = rangePower(a, p1, p2);
       showStatus(w, "Мощность сигнала = "_cp866.str() + fixedText(power, 2, 4) + " " + "ватт"_cp866.str());
       break;
     }
-    case 'C': case 'c':
+    case 'C':
+    case 'c':
       showStatus(w, "Производится сжатие массива целых в массив байтов"_cp866);
       packHighBytes(a, p1, p2);
       showStatus(w, "");
       break;
     case '.': multiplyDialog(w, a, p1, p2); break;
-    case 'F': case 'f': {
+    case 'F':
+    case 'f': {
       showStatus(w, "Задайте конечное значение амплитуды (в):  "_cp866);
       if (const auto e = askReal(w)) rampRange(a, p1, p2, *e);
       showStatus(w, "");
@@ -231,7 +236,8 @@ void amplitudeEnvelope(Wavelab& w, int start) {
     } else {
       const double a1 = (*numbers)[1];
       const double slope = (a1 - *a0) / static_cast<double>(len);
-      showStatus(w, "Коэффициент наклона = "_cp866.str() + fixedText(slope * 1000, 3, 4) + " " + "мв/отсчёт"_cp866.str());
+      showStatus(w,
+                 "Коэффициент наклона = "_cp866.str() + fixedText(slope * 1000, 3, 4) + " " + "мв/отсчёт"_cp866.str());
       pauseUnits(w, 100);
       if (envelopeInterval(a, start, static_cast<int>(len), *a0, a1)) {
         start += static_cast<int>(len);

@@ -21,7 +21,7 @@ namespace {
 // 300 units after an error message 0.6 s, long enough to read a short line.
 constexpr pc::Nanos kPauseUnitNs = 2 * pc::kNsPerMs;
 
-bool outputRunning(Wavelab& w) { return (w.pc.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0; }
+bool outputRunning(Wavelab& w) { return (w.pc.in(board::kPicMaskPort)&board::kIrq7MaskBit) == 0; }
 
 }  // namespace
 
@@ -33,9 +33,7 @@ void playStretch(Wavelab& w) {
 std::uint16_t readCommandCode(Wavelab& w) {
   const std::uint16_t c = ui::readCharOrScan(*w.crt).code;  // an extended key gives its scan code
   switch (c) {
-    case code::kQuery:
-      imageMenu(w);
-      break;
+    case code::kQuery: imageMenu(w); break;
     case code::kEquals:
       playStretch(w);  // runs in the background
       break;
@@ -49,8 +47,7 @@ std::uint16_t readCommandCode(Wavelab& w) {
         while (outputRunning(w)) w.pc.idle();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return c;
 }
@@ -77,8 +74,7 @@ void captureSignal(Wavelab& w) {
     board::SetPeriod(w.pc, 16);  // 16 x 6.4 us: 9,765.6 samples per second
     board::EndOfInterrupt(w.pc);
     // 49,152 bytes: all 24,576 samples; returns when the array is full, no key stops it.
-    board::CaptureSamples(w.pc, w.board->capture, w.CurrentArray->address(0),
-                          static_cast<std::uint16_t>(kArrayBytes));
+    board::CaptureSamples(w.pc, w.board->capture, w.CurrentArray->address(0), static_cast<std::uint16_t>(kArrayBytes));
   }
   showStatus(w, "");
 }

@@ -59,10 +59,12 @@ void showSelectedRow(Wavelab& w, bool cover) {
   const ParameterRow& row = w.ParameterTable[static_cast<std::size_t>(w.SelectedRow - 1)];
   writeAt(w, 8, 5, "Строка таблицы параметров номер : "_cp866.str() + intText(w.SelectedRow));
   writeAt(w, 8, 6, "Волновая таблица номер          : "_cp866.str() + intText(row.TableNumber));
-  writeAt(w, 8, 7, "Частота генерации               : "_cp866.str() + fixedText(row.Frequency, 5, 3) +
-                       (cover ? "    Гц"_cp866.str() : " Гц"_cp866.str()));
-  writeAt(w, 8, 8, "Время звучания таблицы          : "_cp866.str() + fixedText(row.Duration, 1, 4) +
-                       (cover ? "   сек"_cp866.str() : " сек"_cp866.str()));
+  writeAt(w, 8, 7,
+          "Частота генерации               : "_cp866.str() + fixedText(row.Frequency, 5, 3) +
+              (cover ? "    Гц"_cp866.str() : " Гц"_cp866.str()));
+  writeAt(w, 8, 8,
+          "Время звучания таблицы          : "_cp866.str() + fixedText(row.Duration, 1, 4) +
+              (cover ? "   сек"_cp866.str() : " сек"_cp866.str()));
 }
 
 // Clears the entry field and leaves the text cursor at its start.
@@ -95,7 +97,8 @@ void editParameters(Wavelab& w) {
       showStatus(w, "Введите номер волновой таблицы (1..96)"_cp866);
       openEntryField(w, 6);
       long v = 0;
-      if (!ui::readInteger(*w.crt, v) || v < 1 || v > kWaveTableCount) return refuse(w, "Недопустимый номер таблицы !"_cp866);
+      if (!ui::readInteger(*w.crt, v) || v < 1 || v > kWaveTableCount)
+        return refuse(w, "Недопустимый номер таблицы !"_cp866);
       row.TableNumber = static_cast<std::int16_t>(v);
       writeAt(w, 42, 6, intText(v));
       showStatus(w, "");
@@ -142,8 +145,7 @@ void readParameterFile(Wavelab& w) {
   w.pc.dos.close(opened.value);
   if (!got.ok()) return refuse(w, "Ошибка чтения PARAM.TAB ! Таблица не изменена"_cp866);
   // Fewer than 1,344 bytes cannot hold the 96 rows: nothing is taken from such a file.
-  if (got.value < kParameterRowsBytes)
-    return refuse(w, "Файл PARAM.TAB короче 1344 байт ! Таблица не изменена"_cp866);
+  if (got.value < kParameterRowsBytes) return refuse(w, "Файл PARAM.TAB короче 1344 байт ! Таблица не изменена"_cp866);
   decodeParameterRows(std::span<const std::uint8_t, kParameterRowsBytes>(bytes.data(), kParameterRowsBytes),
                       w.ParameterTable);
   // All rows were there; a missing or extra tail (filler or more) is only pointed out.

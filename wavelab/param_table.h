@@ -13,7 +13,7 @@ namespace wavelab {
 
 inline constexpr std::size_t kParameterRowBytes = 14;
 inline constexpr std::size_t kParameterRowsBytes = kParameterRowBytes * kParameterRows;  // 1,344
-inline constexpr std::size_t kParameterFileBytes = 1536;  // twelve blocks of 128
+inline constexpr std::size_t kParameterFileBytes = 1536;                                 // twelve blocks of 128
 
 using ParameterTableRows = std::array<ParameterRow, kParameterRows>;
 using ParameterFileImage = std::array<std::uint8_t, kParameterFileBytes>;

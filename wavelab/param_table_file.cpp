@@ -10,9 +10,7 @@ void putInt16(std::uint8_t* p, std::int16_t v) {
   p[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
 }
 
-std::int16_t getInt16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
+std::int16_t getInt16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ Real48Error encodeReal48(double value, std::span<std::uint8_t, 6> out) {
   const double fraction = std::frexp(std::fabs(value), &e);  // |value| = fraction * 2^e, fraction in [0.5, 1)
   // 40 significant bits, rounded to nearest (ties to even, the default rounding mode).
   auto mantissa = static_cast<std::uint64_t>(std::nearbyint(std::ldexp(fraction, 40)));
-  int exponent = e - 1 + kBias;  // fraction * 2 is in [1, 2)
+  int exponent = e - 1 + kBias;          // fraction * 2 is in [1, 2)
   if (mantissa == (kImpliedOne << 1)) {  // rounding carried into the next power of two
     mantissa = kImpliedOne;
     ++exponent;

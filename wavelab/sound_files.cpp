@@ -28,7 +28,8 @@ constexpr int kRunSamples = kSignalRunSamples;
 
 // The message, the error pause (300 units), the status line cleared.
 void fileError(Wavelab& w, std::string_view message) {
-  ui::showFileFailure(message, [&w](std::string_view text) { showStatus(w, text); }, [&w] { pauseUnits(w, 300); });
+  ui::showFileFailure(
+      message, [&w](std::string_view text) { showStatus(w, text); }, [&w] { pauseUnits(w, 300); });
 }
 void fileError(Wavelab& w, ui::FileFailure failure) { fileError(w, ui::fileFailureMessage(failure)); }
 

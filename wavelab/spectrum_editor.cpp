@@ -10,8 +10,7 @@ namespace wavelab {
 
 using pc::operator""_cp866;
 
-void enterSpectrumValue(const pc::WordArray& a, int windowStart, int column, SpectrumPart part,
-                        std::int16_t level) {
+void enterSpectrumValue(const pc::WordArray& a, int windowStart, int column, SpectrumPart part, std::int16_t level) {
   // Levels beyond +/-93 wrap around in 16 bits, as the product does.
   const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(level * kEntryUnit));
   const auto at = [&](int index) { return static_cast<std::uint32_t>(windowStart + index); };
@@ -92,8 +91,7 @@ void spectrumEditor(Wavelab& w) {
         drawMarker(w, s, w.CursorColumn);
         s.MarkerColumn = w.CursorColumn;
         break;
-      default:
-        break;
+      default: break;
     }
   } while (w.CommandCode != code::kEsc);
 }

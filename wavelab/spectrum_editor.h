@@ -17,8 +17,7 @@ enum class SpectrumPart { Real, Imaginary };
 // Ins: writes level * 350 (16-bit, wrapping) into the bin under `column` (1..512) of the window
 // that starts at `windowStart`, with its mirror: real parts equal at 257 - c, imaginary parts
 // opposite at 769 - c; bin 0 (column 1 or 257) has no mirror.
-void enterSpectrumValue(const pc::WordArray& a, int windowStart, int column, SpectrumPart part,
-                        std::int16_t level);
+void enterSpectrumValue(const pc::WordArray& a, int windowStart, int column, SpectrumPart part, std::int16_t level);
 
 // Copies samples 24064..24319 of `source` to wave-table position t (1..96) of `tables`;
 // false (nothing copied) for any other t.

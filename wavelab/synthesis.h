@@ -23,15 +23,15 @@ std::uint16_t phaseIncrement(double frequencyHz);
 std::int64_t durationSamples(double durationSeconds);
 
 enum class SynthesisStop {
-  Done,          // every row played
-  Overflow,      // the row does not fit behind the rows before it
-  BadTable,      // a row that plays names no wave table (its number is outside 1..96)
+  Done,      // every row played
+  Overflow,  // the row does not fit behind the rows before it
+  BadTable,  // a row that plays names no wave table (its number is outside 1..96)
 };
 
 struct SynthesisResult {
   SynthesisStop stop = SynthesisStop::Done;
-  int row = 0;            // 1..96: the row that stopped the run
-  int endPosition = 0;    // where the next row would start; the last sample written is here
+  int row = 0;          // 1..96: the row that stopped the run
+  int endPosition = 0;  // where the next row would start; the last sample written is here
 };
 
 // The whole run over plain arrays: `tables` holds the 96 wave tables (table t at (t-1)*256),

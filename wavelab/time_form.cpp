@@ -158,7 +158,8 @@ void drawBaselineDots(Wavelab& w, int b) {
 void drawBars(Wavelab& w) {
   for (int x = kPlotLeft + 1; x <= kPlotLeft + kColumns; ++x) {
     ui::moveAndPlot(w.pc, w.Pen, x, w.Baseline, ui::kPlotSet);
-    ui::drawLineToClamped(w.pc, w.Pen, x, w.Baseline + w.DisplayHeights[static_cast<std::size_t>(x - kPlotLeft)], ui::kPlotSet);
+    ui::drawLineToClamped(w.pc, w.Pen, x, w.Baseline + w.DisplayHeights[static_cast<std::size_t>(x - kPlotLeft)],
+                          ui::kPlotSet);
   }
 }
 
@@ -237,9 +238,7 @@ void viewLoop(Wavelab& w, std::int16_t& c, int /*baseline*/) {
         drawCursorLine(w, c);
         break;
       }
-      case code::kMinus:
-        w.CursorStep = w.CursorStep == 20 ? 1 : 20;
-        break;
+      case code::kMinus: w.CursorStep = w.CursorStep == 20 ? 1 : 20; break;
       case code::kUp:
       case code::kDown:
         eraseCurve(w);
@@ -254,8 +253,7 @@ void viewLoop(Wavelab& w, std::int16_t& c, int /*baseline*/) {
         drawBars(w);
         w.CommandCode = readCommandCode(w);
         break;
-      default:
-        break;
+      default: break;
     }
     showReadouts(w, c);
   } while (!endsView(w.CommandCode));
@@ -271,9 +269,7 @@ void timeFormLoop(Wavelab& w) {
   do {
     viewLoop(w, w.CursorColumn, w.Baseline);
     switch (w.CommandCode) {
-      case code::kF1:
-        zoom(w);
-        break;
+      case code::kF1: zoom(w); break;
       case code::kIns:
         if (w.PointerCount < kPointerCount) ++w.PointerCount;  // with 64 set, the last is replaced
         w.Pointers[static_cast<std::size_t>(w.PointerCount)] =
@@ -324,9 +320,7 @@ void timeFormLoop(Wavelab& w) {
         eraseCurve(w);
         computeHeights(w);
         break;
-      case code::kF2:
-        arrayOperationsMenu(w);
-        break;
+      case code::kF2: arrayOperationsMenu(w); break;
       default:  // F8, the blank, F3, F5, F6, F10 and the letters only re-enter the view
         break;
     }

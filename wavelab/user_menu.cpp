@@ -122,8 +122,9 @@ void spectrumEvolution(Wavelab& w, int start) {
       w.DisplayHeights[static_cast<std::size_t>(32 * f + i + 1)] = heights[static_cast<std::size_t>(i)];
     drawFrameRidge(w, f);
   }
-  writeAt(w, 1, 25, "Клавиши "_cp866.str() + "\x18\x19" + " для перемещения по оси времени, "_cp866.str() +
-                        "\"ESC\"" + " для возврата"_cp866.str());
+  writeAt(w, 1, 25,
+          "Клавиши "_cp866.str() + "\x18\x19" + " для перемещения по оси времени, "_cp866.str() + "\"ESC\"" +
+              " для возврата"_cp866.str());
   int k = 0;
   std::uint16_t c = 0;
   do {

@@ -12,7 +12,7 @@ namespace wavelab {
 
 inline constexpr int kEvolutionFrames = 16;
 inline constexpr int kEvolutionBands = 32;
-inline constexpr int kEvolutionFrameStep = 8;     // 0.8 ms at 10,000 samples per second
+inline constexpr int kEvolutionFrameStep = 8;  // 0.8 ms at 10,000 samples per second
 inline constexpr int kEvolutionPoints = 128;
 
 // Samples 24064..24575 of `a` := Trunc(32000 * A * sin(2 pi f i 0.0001 + Fi)), wrapping in 16 bits.

@@ -79,19 +79,13 @@ namespace {
 
 void runMode(Wavelab& w, int choice) {
   switch (choice) {
-    case 1:
-      captureSignal(w);
-      break;
+    case 1: captureSignal(w); break;
     case 2:
       w.Baseline = 95;
       showTimeForm(w);
       break;
-    case 3:
-      forwardTransform(w);
-      break;
-    case 4:
-      soundFiles(w);
-      break;
+    case 3: forwardTransform(w); break;
+    case 4: soundFiles(w); break;
     case 5:
       spectrumEditor(w);
       w.SpectrumReady = true;
@@ -104,20 +98,11 @@ void runMode(Wavelab& w, int choice) {
         pauseUnits(w, 300);
       }
       break;
-    case 7:
-      transferWaveTable(w);
-      break;
-    case 8:
-      parameterMenu(w);
-      break;
-    case 9:
-      synthesise(w);
-      break;
-    case 10:
-      userMenu(w);
-      break;
-    default:
-      break;
+    case 7: transferWaveTable(w); break;
+    case 8: parameterMenu(w); break;
+    case 9: synthesise(w); break;
+    case 10: userMenu(w); break;
+    default: break;
   }
 }
 

@@ -32,27 +32,26 @@ inline constexpr int kArraySamples = 24576;
 inline constexpr int kArrayBytes = 2 * kArraySamples;  // 49,152: one DOS block each
 inline constexpr int kPageSamples = 512;
 inline constexpr int kPageCount = 48;
-inline constexpr int kSpectrumPage = 47;               // the forward transform's display
-inline constexpr int kSpectrumPageStart = 23552;       // (47 - 1) * 512
-inline constexpr int kWaveTablePage = 48;              // the inverse transform's output
-inline constexpr int kWaveTablePageStart = 24064;      // (48 - 1) * 512
-inline constexpr int kWorkingRegionEnd = 24064;        // whole-array operations: samples 0..24063
-inline constexpr int kWaveTableSamples = 256;          // one wave table, one period
-inline constexpr int kWaveTableCount = 96;             // positions 1..96 in ArrayY
+inline constexpr int kSpectrumPage = 47;           // the forward transform's display
+inline constexpr int kSpectrumPageStart = 23552;   // (47 - 1) * 512
+inline constexpr int kWaveTablePage = 48;          // the inverse transform's output
+inline constexpr int kWaveTablePageStart = 24064;  // (48 - 1) * 512
+inline constexpr int kWorkingRegionEnd = 24064;    // whole-array operations: samples 0..24063
+inline constexpr int kWaveTableSamples = 256;      // one wave table, one period
+inline constexpr int kWaveTableCount = 96;         // positions 1..96 in ArrayY
 inline constexpr int kPointerCount = 64;
 inline constexpr int kParameterRows = 96;
 inline constexpr std::size_t kFileNameMax = 34;
-inline constexpr int kSampleRateHz = 10000;            // time base of generators and synthesis
+inline constexpr int kSampleRateHz = 10000;  // time base of generators and synthesis
 inline constexpr int kTransformMax = 512;
 
 // Key codes as readCommandCode returns them (an extended key gives its scan code).
 namespace code {
-inline constexpr std::uint16_t kEnter = 13, kEsc = 27, kBlank = 32, kSlash = 47, kEquals = 61,
-                               kQuery = 63, kStar = 42, kMinus = 45;
-inline constexpr std::uint16_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
-                               kF8 = 66, kF9 = 67, kF10 = 68;
-inline constexpr std::uint16_t kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kDown = 80, kPgDn = 81,
-                               kIns = 82;
+inline constexpr std::uint16_t kEnter = 13, kEsc = 27, kBlank = 32, kSlash = 47, kEquals = 61, kQuery = 63, kStar = 42,
+                               kMinus = 45;
+inline constexpr std::uint16_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67,
+                               kF10 = 68;
+inline constexpr std::uint16_t kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kDown = 80, kPgDn = 81, kIns = 82;
 }  // namespace code
 
 // One synthesis step: 14 bytes in PARAM.TAB (the reals there in the 6-byte format).
@@ -71,15 +70,15 @@ struct Wavelab {
   Wavelab& operator=(const Wavelab&) = delete;
 
   pc::Pc& pc;
-  std::unique_ptr<pc::Graph> graph;  // the graphics library (640x200 two colours)
-  std::unique_ptr<pc::Crt> crt;      // text output onto the graphics screen, keys, delay
-  std::unique_ptr<BoardState> board; // output and input engine state shared with the IRQ 7 handler
+  std::unique_ptr<pc::Graph> graph;   // the graphics library (640x200 two colours)
+  std::unique_ptr<pc::Crt> crt;       // text output onto the graphics screen, keys, delay
+  std::unique_ptr<BoardState> board;  // output and input engine state shared with the IRQ 7 handler
 
   // Working memory.
   pc::WordArray ArrayX;
-  pc::WordArray ArrayY;                // also the 96 wave tables: table t is (t-1)*256 .. +255
+  pc::WordArray ArrayY;                   // also the 96 wave tables: table t is (t-1)*256 .. +255
   pc::WordArray* CurrentArray = &ArrayX;  // changed only by the array-operations menu
-  std::uint16_t ArrayXSegment = 0;     // DOS blocks, released at exit
+  std::uint16_t ArrayXSegment = 0;        // DOS blocks, released at exit
   std::uint16_t ArrayYSegment = 0;
 
   // Display and navigation.
@@ -88,13 +87,13 @@ struct Wavelab {
   std::int16_t PageNumber = 1;
   std::int16_t Baseline = 95;
   std::int16_t VerticalScale = 1;
-  char ArrowMark = ' ';                              // blank, 1Ah or 1Bh
-  std::array<std::int16_t, 513> DisplayHeights{};    // [1..512]
-  std::array<std::int16_t, 513> SavedHeights{};      // [1..512]
-  std::array<std::int16_t, 65> Pointers{};           // [1..64]
+  char ArrowMark = ' ';                            // blank, 1Ah or 1Bh
+  std::array<std::int16_t, 513> DisplayHeights{};  // [1..512]
+  std::array<std::int16_t, 513> SavedHeights{};    // [1..512]
+  std::array<std::int16_t, 65> Pointers{};         // [1..64]
   std::int16_t PointerCount = 0;
-  int CursorStep = 20;                               // view loop: 20 or 1
-  ui::Pen Pen;                                       // pen of the direct line drawing
+  int CursorStep = 20;  // view loop: 20 or 1
+  ui::Pen Pen;          // pen of the direct line drawing
 
   // Transform state.
   std::array<double, kTransformMax> TransformRe{};
@@ -107,12 +106,12 @@ struct Wavelab {
   // Shared state of the modes.
   std::uint16_t MenuChoice = 1;
   bool SpectrumReady = false;
-  std::string FileName;            // CP866 bytes, at most 34
+  std::string FileName;  // CP866 bytes, at most 34
   std::uint16_t CommandCode = 0;
   char KeyChar = 0;
   std::array<ParameterRow, kParameterRows> ParameterTable{};
-  int SelectedRow = 1;             // parameter set-up dialog
-  int ArrayMenuChoice = 1;         // array-operations menu; 1 each time the time form is entered
+  int SelectedRow = 1;      // parameter set-up dialog
+  int ArrayMenuChoice = 1;  // array-operations menu; 1 each time the time form is entered
 };
 
 // Start-up: the two arrays from DOS memory (false, nothing kept, when DOS has not got them),
@@ -123,8 +122,8 @@ void startUp(Wavelab& w);
 void mainMenu(Wavelab& w);
 
 // ---- Shared routines (the main loop's files and common/ui) ---------------------------------------
-std::uint16_t readCommandCode(Wavelab& w);   // '?', '=' and '/' act inside
-void pauseUnits(Wavelab& w, int n);          // ends early when a key waits (left unread)
+std::uint16_t readCommandCode(Wavelab& w);  // '?', '=' and '/' act inside
+void pauseUnits(Wavelab& w, int n);         // ends early when a key waits (left unread)
 int menuSelect(Wavelab& w, int s, int x, int y, int f, int n, int e);
 void showStatus(Wavelab& w, std::string_view cp866Text);
 // Line input on the current text position (CP866 bytes), at most maxLen characters.
@@ -162,7 +161,7 @@ void loadTransformInput(Wavelab& w, std::span<double> dest);
 void clearTransformArray(Wavelab& w, std::span<double> dest);
 void logMagnitudes(Wavelab& w);
 void spectrumToPage(Wavelab& w);
-bool normaliseToPage(Wavelab& w);  // false (page untouched) when the result is all zero
+bool normaliseToPage(Wavelab& w);   // false (page untouched) when the result is all zero
 void forwardTransform(Wavelab& w);  // main menu choice 3
 void inverseTransform(Wavelab& w);  // main menu choice 6
 
@@ -170,19 +169,19 @@ void inverseTransform(Wavelab& w);  // main menu choice 6
 void soundFiles(Wavelab& w);
 void loadSignalFile(Wavelab& w);
 void saveSignalFile(Wavelab& w);
-void captureSignal(Wavelab& w);    // main menu choice 1
-void playStretch(Wavelab& w);      // '=': P1..P2 of CurrentArray through StartOutput
+void captureSignal(Wavelab& w);  // main menu choice 1
+void playStretch(Wavelab& w);    // '=': P1..P2 of CurrentArray through StartOutput
 
 // ---- Modes defined in wavelab/spectrum_editor.*, param_table.*, synthesis.*, array_ops.*,
 // user_menu.* -----------------------------------------------------------------------------------
-void spectrumEditor(Wavelab& w);       // choice 5; the caller then sets SpectrumReady
-void transferWaveTable(Wavelab& w);    // choice 7
-void parameterMenu(Wavelab& w);        // choice 8
-void synthesise(Wavelab& w);           // choice 9
-void userMenu(Wavelab& w);             // choice 10
-void arrayOperationsMenu(Wavelab& w);  // F2 in the time form
-void rangeOperation(Wavelab& w);       // F4, called only when stretchMarked
-void copyStretch(Wavelab& w);          // 'm', called only when stretchMarked
+void spectrumEditor(Wavelab& w);                // choice 5; the caller then sets SpectrumReady
+void transferWaveTable(Wavelab& w);             // choice 7
+void parameterMenu(Wavelab& w);                 // choice 8
+void synthesise(Wavelab& w);                    // choice 9
+void userMenu(Wavelab& w);                      // choice 10
+void arrayOperationsMenu(Wavelab& w);           // F2 in the time form
+void rangeOperation(Wavelab& w);                // F4, called only when stretchMarked
+void copyStretch(Wavelab& w);                   // 'm', called only when stretchMarked
 void amplitudeEnvelope(Wavelab& w, int start);  // 'f' with exactly one pointer, start = P1
 
 }  // namespace wavelab

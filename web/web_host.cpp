@@ -146,31 +146,43 @@ void WebHost::keepPace() {
       if (emscripten_get_now() - lastTurnMs_ > kMaxBusyMs) sleep(0);
       return;
     }
-    // A program waiting for a key sleeps here too, the card kept fed with the silence the
-    // machine makes: a longer sleep could pass a sound the machine's clock has due (a drum
-    // figure stepped by the timer while the program waits in its key read), and costs next to
-    // nothing less (bench/README.md).
+    if (settled()) {
+      waitIdle();
+      return;
+    }
     webSoundSuspend(0);
     sleep(std::min(excess * 1000.0 / pc::kHostRateHz, 8.0));
   }
 }
 
 bool WebHost::settled() const {
-  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() &&
-         !pc_.keyboard.controllerFull() && pc_.keyboardBios.bufferEmpty() && script_.spent(pc_.now()) &&
+  // The program waits in its key read with no key on its way and the script spent; no output
+  // engine runs (the period counter raising IRQ 7, and IRQ 7 served), the loudspeaker is off,
+  // and the last 100 ms were silence.
+  const bool engineRuns = pc_.board.periodRunning() && (pc_.pic.mask() & (1u << pc::Board::kIrq)) == 0;
+  const bool boardIdle = !engineRuns && pc_.speaker.soundingHz() <= 0;
+  return pc_.blockedOnKey() && !paused_ && keys_.empty() && !typematic_.holding() && !pc_.keyboard.controllerFull() &&
+         pc_.keyboardBios.bufferEmpty() && boardIdle && script_.spent(pc_.now()) &&
          sound_.silentFrames() >= kSettledAfterSilentFrames;
+}
+
+void WebHost::waitIdle() {
+  // Nothing will sound until a key: sleep until one comes, the screen's next blink or 200 ms.
+  // The worklet plays out what is queued and then nothing, which is no under-run; the card's
+  // clock stands still meanwhile, so the time slept is not made up afterwards.
+  webSoundSuspend(1);
+  std::int64_t waitMs = kIdleWaitMs;
+  if (const pc::Nanos blink = pc_.video.nextBlinkNs(); blink >= 0)
+    waitMs = std::clamp<std::int64_t>((blink - pc_.now()) / pc::kNsPerMs + 1, 1, kIdleWaitMs);
+  sleep(static_cast<double>(waitMs));
 }
 
 bool WebHost::handOverKey() {
   for (;;) {
     switch (keys_.handOver(pc_, paused_, typematic_)) {
-      case host::KeyQueue::Handed::Key:
-        return true;
-      case host::KeyQueue::Handed::Pause:
-        pauseMachine();
-        continue;
-      case host::KeyQueue::Handed::None:
-        return false;
+      case host::KeyQueue::Handed::Key: return true;
+      case host::KeyQueue::Handed::Pause: pauseMachine(); continue;
+      case host::KeyQueue::Handed::None: return false;
     }
   }
 }
@@ -184,9 +196,7 @@ void WebHost::keyDown(int scancode, int mod, std::uint32_t typed) {
     case K::ToggleFullscreen:  // the page does it: the browser wants it done in the key's own event
     case K::PrintScreen:       // the page's own button saves a picture
       return;
-    case K::ToggleLayout:
-      toggleLayout();
-      return;
+    case K::ToggleLayout: toggleLayout(); return;
     case K::Pause:
       if (!paused_) keys_.push({{}, true});
       return;
@@ -253,8 +263,8 @@ void WebHost::presentIfDue(bool force) {
   const double now = emscripten_get_now();
   if (!force && now - lastPresentMs_ < 1000.0 / 60) return;
   lastPresentMs_ = now;
-  const std::uint64_t key =
-      pc_.video.contentVersion() ^ (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
+  const std::uint64_t key = pc_.video.contentVersion() ^
+                            (static_cast<std::uint64_t>(pc_.video.blinkState()) * 0x9E3779B97F4A7C15ull);
   if (shownOnce_ && key == shownKey_) return;
   shownKey_ = key;
   shownOnce_ = true;
@@ -276,8 +286,10 @@ void WebHost::programEnded() {
 void WebHost::updateNote() {
   std::string t = running_.empty() ? std::string() : running_.back();
   if (russian_) t += " \xE2\x80\x94 Russian letters (F12 for Latin)";
-  if (!holdNote_.empty()) t += holdNote_;
-  else if (paused_) t += " \xE2\x80\x94 paused, any key goes on";
+  if (!holdNote_.empty())
+    t += holdNote_;
+  else if (paused_)
+    t += " \xE2\x80\x94 paused, any key goes on";
   webNote(t.c_str());
 }
 

@@ -49,8 +49,10 @@ class WebHost : public pc::Host {
   static constexpr std::int64_t kBoardLagFrames = 480;
   // The page gets its turn at least this often, even while the machine is behind.
   static constexpr std::int64_t kMaxBusyMs = 30;
-  // The machine has settled (for the test hook) after 100 ms of silence.
+  // A program that waits for a key after 100 ms of silence, with nothing on the board that
+  // could sound, sleeps until a key, the screen's next blink or 200 ms.
   static constexpr std::int64_t kSettledAfterSilentFrames = 4'800;
+  static constexpr std::int64_t kIdleWaitMs = 200;
   // Captured sound comes from the page in bursts of up to a few tens of milliseconds.
   static constexpr std::int64_t kCaptureMarginFrames = 4'800;
 
@@ -75,8 +77,9 @@ class WebHost : public pc::Host {
   // From the page: frames from the microphone at 48 kHz.
   void captured(const float* samples, std::size_t count) { capture_.timeline.capture(samples, count); }
 
-  // For the page's test hook: nothing is left to happen until a key (the program waits for a
-  // key, nothing is queued, the script is spent and the board is quiet).
+  // Nothing is left to happen until a key (the program waits for one, nothing is queued, the
+  // script is spent and the board is quiet): the host sleeps long, and the page's test hook
+  // knows the screen is final.
   bool settled() const;
   host::KeyScript& script() { return script_; }
 
@@ -105,6 +108,7 @@ class WebHost : public pc::Host {
   };
 
   void keepPace();
+  void waitIdle();
   std::int64_t targetFrames();
   // Gives the page its turn for up to `ms` (less when a key comes).
   void sleep(double ms);

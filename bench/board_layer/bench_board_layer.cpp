@@ -110,12 +110,10 @@ int main(int argc, char** argv) {
     void (*run)(pc::Pc&, std::uint16_t);
     std::uint16_t period;
   };
-  const Case cases[] = {{"playback 65,520 bytes at period 125", playback, 125},
-                        {"playback 65,520 bytes at period 128", playback, 128},
-                        {"playback 65,520 bytes at period 250", playback, 250},
-                        {"capture 65,520 bytes at period 16", capture, 16},
-                        {"capture 65,520 bytes at period 31", capture, 31},
-                        {"score of 60 s at period 69", score, 69}};
+  const Case cases[] = {
+      {"playback 65,520 bytes at period 125", playback, 125}, {"playback 65,520 bytes at period 128", playback, 128},
+      {"playback 65,520 bytes at period 250", playback, 250}, {"capture 65,520 bytes at period 16", capture, 16},
+      {"capture 65,520 bytes at period 31", capture, 31},     {"score of 60 s at period 69", score, 69}};
   for (const Case& c : cases) {
     if (argc > 1 && argv[1][0] != '-' && !std::strstr(c.name, argv[1])) continue;
     const auto run = [&c](pc::Pc& pc) { c.run(pc, c.period); };

@@ -31,7 +31,8 @@ void periodicIrqWait(benchmark::State& state) {
     benchmark::DoNotOptimize(served);
   }
   // Virtual seconds per wall second.
-  state.counters["x_realtime"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(periodicIrqWait)->Arg(16)->Arg(125)->Unit(benchmark::kMillisecond);
 
@@ -42,7 +43,8 @@ void keyPollLoop(benchmark::State& state) {
     const pc::Nanos end = pc.now() + pc::kNsPerSecond;
     while (pc.now() < end) benchmark::DoNotOptimize(pc.keyAvailable());
   }
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(keyPollLoop)->Unit(benchmark::kMillisecond);
 

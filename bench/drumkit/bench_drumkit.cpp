@@ -80,7 +80,8 @@ int main() {
     d.stepDelay = drumkit::computeStepDelay(kTempo);
     d.figures[0].steps.fill('C');  // a hit on every step
     const auto* c = drumkit::voiceOfLetter('C');
-    for (int i = 0; i < 8; ++i) firstBlock.push_back(machine.peek(d.sampleBankSegment, static_cast<std::uint16_t>(2 * c->sampleFirst + i)));
+    for (int i = 0; i < 8; ++i)
+      firstBlock.push_back(machine.peek(d.sampleBankSegment, static_cast<std::uint16_t>(2 * c->sampleFirst + i)));
     recorder.polls.clear();
     playStart = machine.now();
     drumkit::playFigures(d);

@@ -96,7 +96,8 @@ double oneRun(bool withSink, bool capture, const fs::path& dir, const char* inpu
 
 // Five runs: the best and the median, as virtual seconds per wall second (the machine may be
 // shared; the best run is the one least disturbed).
-void timeRun(const std::string& name, bool withSink, bool capture, const fs::path& dir, const std::string& input = "in.wav") {
+void timeRun(const std::string& name, bool withSink, bool capture, const fs::path& dir,
+             const std::string& input = "in.wav") {
   std::vector<double> walls;
   for (int i = 0; i < 5; ++i) walls.push_back(oneRun(withSink, capture, dir, input.c_str()));
   std::sort(walls.begin(), walls.end());
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "capture") timeRun("capture from a WAV, period 16", false, true, dir);
   if (only.empty() || only == "capture-sink") timeRun("capture from a WAV, period 16", true, true, dir);
   // A file at another rate is resampled as it is read.
-  if (only.empty() || only == "capture-44k") timeRun("capture, 44.1 kHz stereo, period 16", false, true, dir, "in44.wav");
+  if (only.empty() || only == "capture-44k")
+    timeRun("capture, 44.1 kHz stereo, period 16", false, true, dir, "in44.wav");
   if (only == "capture-rates") {
     for (const InputKind& k : kInputKinds) {
       support::writeWav(dir / kindName(k), support::sineSamples(440, 61, k.rate, 0.5, k.channels), k.rate, k.channels,

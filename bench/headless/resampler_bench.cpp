@@ -29,7 +29,8 @@ double passbandDb(int quality, double hz) {
   int err = 0;
   SpeexResamplerState* r = speex_resampler_init_frac(1, 5, 24, 10'000, 48'000, quality, &err);
   std::vector<float> in(20'000), out(100'000);
-  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / 10'000.0));
+  for (std::size_t i = 0; i < in.size(); ++i)
+    in[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / 10'000.0));
   spx_uint32_t inLen = static_cast<spx_uint32_t>(in.size()), outLen = static_cast<spx_uint32_t>(out.size());
   speex_resampler_process_float(r, 0, in.data(), &inLen, out.data(), &outLen);
   speex_resampler_destroy(r);
@@ -54,7 +55,8 @@ std::vector<float> polyphase(std::uint32_t num, std::uint32_t den, const std::ve
 
 double polyphasePassbandDb(double hz) {
   std::vector<float> in(20'000);
-  for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / 10'000.0));
+  for (std::size_t i = 0; i < in.size(); ++i)
+    in[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / 10'000.0));
   const std::vector<float> out = polyphase(5, 24, in, in.size());
   double sum = 0;
   for (std::size_t i = 20'000; i < 80'000; ++i) sum += static_cast<double>(out[i]) * out[i];
@@ -73,9 +75,10 @@ void polyphaseFigures() {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<float> out = polyphase(5, 24, in, 8);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("  latency p125 %.2f ms, p16 %.2f ms; images >5.4 kHz %.1f dB, >6 kHz %.1f dB; 60 s in %.1f ms (%.0fx real time)\n",
-              r125.inputLatency() / 10.0, r16.inputLatency() / 78.125, imagesDb(out, 48'000, 5'400),
-              imagesDb(out, 48'000, 6'000), seconds * 1e3, 60 / seconds);
+  std::printf(
+      "  latency p125 %.2f ms, p16 %.2f ms; images >5.4 kHz %.1f dB, >6 kHz %.1f dB; 60 s in %.1f ms (%.0fx real time)\n",
+      r125.inputLatency() / 10.0, r16.inputLatency() / 78.125, imagesDb(out, 48'000, 5'400),
+      imagesDb(out, 48'000, 6'000), seconds * 1e3, 60 / seconds);
 }
 
 }  // namespace
@@ -84,7 +87,8 @@ int main() {
   polyphaseFigures();
   std::printf("quality  gain at 4 kHz, 4.5 kHz, 4.8 kHz (period 125)\n");
   for (int q : {3, 4, 5, 6, 8, 10})
-    std::printf("%5d  %6.2f dB  %6.2f dB  %6.2f dB\n", q, passbandDb(q, 4000), passbandDb(q, 4500), passbandDb(q, 4800));
+    std::printf("%5d  %6.2f dB  %6.2f dB  %6.2f dB\n", q, passbandDb(q, 4000), passbandDb(q, 4500),
+                passbandDb(q, 4800));
   std::printf("quality  latency p125  latency p16  images >5.4 kHz  images >6 kHz  cost of 60 s at p125\n");
   for (int q : {3, 4, 5, 6, 8, 10}) {
     int err = 0;

@@ -104,6 +104,8 @@ void runProgram(Run& r, host::ProgramMain main, std::vector<std::string> args = 
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
+  // p >= 0, so adding a half rounds to nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   const auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
 }
@@ -123,8 +125,7 @@ void latency(int presses, int frames) {
       const std::int64_t t0 = host::steadyNowNs();
       support::pushKey(SDL_SCANCODE_A, 0, "a");
       std::int64_t onset = 0;
-      while ((onset = r.window->audioOut().queue().onsetNs()) == 0 &&
-             host::steadyNowNs() - t0 < 500 * pc::kNsPerMs)
+      while ((onset = r.window->audioOut().queue().onsetNs()) == 0 && host::steadyNowNs() - t0 < 500 * pc::kNsPerMs)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (onset == 0) {
         std::fprintf(stderr, "press %d: no sound within 500 ms\n", i);
@@ -142,13 +143,13 @@ void latency(int presses, int frames) {
     std::printf("latency: no measurement (the board played nothing)\n");
     return;
   }
-  std::printf("latency (%d-frame device buffer, %zu presses): key event to first sound leaving the callback: "
-              "median %.2f ms, p99 %.2f ms, max %.2f ms (goal <= 8 / 12 ms); key event to keyboard controller: "
-              "median %.2f ms; under-runs %llu; pacing margin at the end %.1f ms\n",
-              r.window->audioOut().deviceFrames(), ms.size(), percentile(ms, 50), percentile(ms, 99),
-              percentile(ms, 100), percentile(toController, 50),
-              static_cast<unsigned long long>(r.window->audioOut().queue().underruns()),
-              static_cast<double>(r.window->marginFrames()) / 48.0);
+  std::printf(
+      "latency (%d-frame device buffer, %zu presses): key event to first sound leaving the callback: "
+      "median %.2f ms, p99 %.2f ms, max %.2f ms (goal <= 8 / 12 ms); key event to keyboard controller: "
+      "median %.2f ms; under-runs %llu; pacing margin at the end %.1f ms\n",
+      r.window->audioOut().deviceFrames(), ms.size(), percentile(ms, 50), percentile(ms, 99), percentile(ms, 100),
+      percentile(toController, 50), static_cast<unsigned long long>(r.window->audioOut().queue().underruns()),
+      static_cast<double>(r.window->marginFrames()) / 48.0);
 }
 
 void idleCpu(double seconds, int frames, bool graphics) {
@@ -168,7 +169,8 @@ void idleCpu(double seconds, int frames, bool graphics) {
   user.join();
   const double wall = std::chrono::duration<double>(w1 - w0).count();
   std::printf("idle-cpu (%s): %.2f%% of one core while waiting for a key (%.1f s; goal < 1%%); virtual time %.1f s\n",
-              graphics ? "640x200 graphics" : "text mode, cursor blinking", 100.0 * (cpu1 - cpu0) / wall, wall, static_cast<double>(r.pc->now()) / 1e9);
+              graphics ? "640x200 graphics" : "text mode, cursor blinking", 100.0 * (cpu1 - cpu0) / wall, wall,
+              static_cast<double>(r.pc->now()) / 1e9);
 }
 
 void underruns(double seconds, int frames) {
@@ -189,14 +191,14 @@ void underruns(double seconds, int frames) {
   // The span is the device's own: the frames its callback took (a driver's clock may run fast
   // or slow against the wall; SDL's dummy driver runs about 1.3x fast).
   const double device = static_cast<double>(q.framesPlayed()) / pc::kHostRateHz;
-  std::printf("underruns (%d-frame device buffer): %llu under-runs (%llu in the first second), %llu frames "
-              "missing, in %.1f s of device time (%.1f s wall): %.2f per device minute (goal 0); pacing margin "
-              "at the end %.1f ms; longest screen draw %.2f ms\n",
-              r.window->audioOut().deviceFrames(), static_cast<unsigned long long>(q.underruns()),
-              static_cast<unsigned long long>(early.load()), static_cast<unsigned long long>(q.underrunFrames()),
-              device, wall, device > 0 ? static_cast<double>(q.underruns()) * 60.0 / device : 0.0,
-              static_cast<double>(r.window->marginFrames()) / 48.0,
-              static_cast<double>(r.window->longestPresentNs()) / 1e6);
+  std::printf(
+      "underruns (%d-frame device buffer): %llu under-runs (%llu in the first second), %llu frames "
+      "missing, in %.1f s of device time (%.1f s wall): %.2f per device minute (goal 0); pacing margin "
+      "at the end %.1f ms; longest screen draw %.2f ms\n",
+      r.window->audioOut().deviceFrames(), static_cast<unsigned long long>(q.underruns()),
+      static_cast<unsigned long long>(early.load()), static_cast<unsigned long long>(q.underrunFrames()), device, wall,
+      device > 0 ? static_cast<double>(q.underruns()) * 60.0 / device : 0.0,
+      static_cast<double>(r.window->marginFrames()) / 48.0, static_cast<double>(r.window->longestPresentNs()) / 1e6);
 }
 
 }  // namespace

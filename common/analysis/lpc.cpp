@@ -87,7 +87,7 @@ Complex laguerre(const std::vector<Complex>& c, Complex z) {
     const Complex gp = g + root, gm = g - root;
     const Complex denominator = std::abs(gp) > std::abs(gm) ? gp : gm;
     const Complex step = std::abs(denominator) > 0 ? static_cast<double>(m) / denominator
-                                                     : std::polar(1 + std::abs(z), static_cast<double>(iteration));
+                                                   : std::polar(1 + std::abs(z), static_cast<double>(iteration));
     z -= step;
     if (std::abs(step) < 1e-13 * std::max(1.0, std::abs(z))) return z;
   }
@@ -128,7 +128,8 @@ std::vector<Resonance> resonances(const Predictor& a, double rateHz) {
     const double bw = -std::log(std::abs(z)) * rateHz / std::numbers::pi;
     out.push_back({f, bw});
   }
-  std::sort(out.begin(), out.end(), [](const Resonance& l, const Resonance& r) { return l.frequencyHz < r.frequencyHz; });
+  std::sort(out.begin(), out.end(),
+            [](const Resonance& l, const Resonance& r) { return l.frequencyHz < r.frequencyHz; });
   return out;
 }
 

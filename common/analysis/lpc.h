@@ -13,9 +13,9 @@ namespace analysis {
 using Predictor = std::vector<double>;
 
 // Burg's method over the frame (as a speech analysis program computes formants).
-Predictor burgPredictor(std::span<const double> frame, int order);
+Predictor burgPredictor(std::span<const double> x, int order);
 // Autocorrelation method (Levinson-Durbin) over the frame as given (window it first).
-Predictor autocorrelationPredictor(std::span<const double> frame, int order);
+Predictor autocorrelationPredictor(std::span<const double> x, int order);
 
 // e[n] = sum a[k] x[n-k], taking samples before the start as zero.
 std::vector<double> residual(std::span<const double> x, const Predictor& a);

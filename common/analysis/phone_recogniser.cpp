@@ -16,12 +16,13 @@ namespace {
 
 constexpr std::size_t kCepstra = 12;
 constexpr double kRate = 10000;
-constexpr double kFloorDb = -60;   // frames quieter than this below the loudest are all silence alike
+constexpr double kFloorDb = -60;  // frames quieter than this below the loudest are all silence alike
 constexpr std::size_t kMinFrames = 30;
 constexpr std::size_t N = kFrameFeatures;
 
-constexpr std::array<std::string_view, kPhoneClasses> kNames = {
-    "а", "о", "у", "и", "э", "ы", "й", "л", "р", "м", "н", "в/ф", "б", "п", "д", "т", "г", "к", "х", "с/з", "ш/ж/щ", "ц/ч", "тишина"};
+constexpr std::array<std::string_view, kPhoneClasses> kNames = {"а", "о", "у", "и",   "э",     "ы",   "й",     "л",
+                                                                "р", "м", "н", "в/ф", "б",     "п",   "д",     "т",
+                                                                "г", "к", "х", "с/з", "ш/ж/щ", "ц/ч", "тишина"};
 
 }  // namespace
 
@@ -242,7 +243,8 @@ std::size_t RecognitionTally::frames(int trueClass) const {
 
 double RecognitionTally::rate(int trueClass) const {
   const std::size_t n = frames(trueClass);
-  return n ? static_cast<double>(heardAs[static_cast<std::size_t>(trueClass)][static_cast<std::size_t>(trueClass)]) / n : 0;
+  return n ? static_cast<double>(heardAs[static_cast<std::size_t>(trueClass)][static_cast<std::size_t>(trueClass)]) / n
+           : 0;
 }
 
 double RecognitionTally::speechRate() const {

@@ -69,7 +69,9 @@ class PhoneRecogniser {
 // Frames scored: how often each class was recognised, and what it was heard as.
 struct RecognitionTally {
   std::array<std::array<std::size_t, kPhoneClasses>, kPhoneClasses> heardAs{};  // [true][recognised]
-  void add(int trueClass, int recognised) { ++heardAs[static_cast<std::size_t>(trueClass)][static_cast<std::size_t>(recognised)]; }
+  void add(int trueClass, int recognised) {
+    ++heardAs[static_cast<std::size_t>(trueClass)][static_cast<std::size_t>(recognised)];
+  }
   std::size_t frames(int trueClass) const;
   double rate(int trueClass) const;  // recognised / frames, 0 without frames
   double speechRate() const;         // over every class but silence

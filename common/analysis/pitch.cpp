@@ -51,7 +51,8 @@ std::vector<std::size_t> pitchMarks(std::span<const double> x, double T0, std::s
   if (x.size() < 64 || T0 < 8) return {};
   std::vector<double> windowed(x.size());
   for (std::size_t i = 0; i < x.size(); ++i)
-    windowed[i] = x[i] * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(x.size() - 1)));
+    windowed[i] = x[i] * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
+                                                 static_cast<double>(x.size() - 1)));
   const Predictor a = autocorrelationPredictor(windowed, 12);
   const std::vector<double> e = residual(x, a);
   auto strongest = [&](double from, double to, int sign) {

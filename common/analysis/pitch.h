@@ -20,6 +20,6 @@ PeriodEstimate estimatePeriod(std::span<const double> x, int minLag, int maxLag)
 // Pitch marks in x around `near` (sample index): LPC residual (order 12, one analysis over
 // the stretch), the strongest residual peak within half a period of `near`, then peaks of the
 // same sign every period +- 20 % both ways. Sorted.
-std::vector<std::size_t> pitchMarks(std::span<const double> x, double periodSamples, std::size_t near);
+std::vector<std::size_t> pitchMarks(std::span<const double> x, double T0, std::size_t near);
 
 }  // namespace analysis

@@ -42,7 +42,8 @@ std::vector<double> powerSpectrum(std::span<const double> x, std::size_t minimum
   if (hann.size() != x.size()) {
     hann.resize(x.size());
     for (std::size_t i = 0; i < x.size(); ++i)
-      hann[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(x.size()));
+      hann[i] =
+          0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(x.size()));
   }
   for (std::size_t i = 0; i < x.size(); ++i) a[i] = x[i] * hann[i];
   fft(a);

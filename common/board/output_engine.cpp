@@ -78,18 +78,10 @@ void dictaphoneVariant(pc::Pc& pc, OutputEngine& e) {
 
 void OutputInterrupt(pc::Pc& pc, OutputEngine& engine) {
   switch (engine.variant) {
-    case OutputVariant::Wavelab:
-      countVariant(pc, engine, 2);
-      break;
-    case OutputVariant::Drumkit:
-      countVariant(pc, engine, 1);
-      break;
-    case OutputVariant::Phonbase:
-      phonbaseVariant(pc, engine);
-      break;
-    case OutputVariant::Dictaphone:
-      dictaphoneVariant(pc, engine);
-      break;
+    case OutputVariant::Wavelab: countVariant(pc, engine, 2); break;
+    case OutputVariant::Drumkit: countVariant(pc, engine, 1); break;
+    case OutputVariant::Phonbase: phonbaseVariant(pc, engine); break;
+    case OutputVariant::Dictaphone: dictaphoneVariant(pc, engine); break;
   }
   EndOfInterrupt(pc);
 }
@@ -158,7 +150,7 @@ void PlayBuffer(pc::Pc& pc, OutputEngine& engine, pc::FarPtr buffer) {
   engine.end = kDictaphoneEnd;
   pc.dos.setVector(kIrq7Vector, outputInterruptPointer(pc, engine));
   pc.out(kPicMaskPort, kOnlyIrq7);
-  while ((pc.in(kPicMaskPort) & kIrq7MaskBit) == 0) pc.idle();
+  while ((pc.in(kPicMaskPort)&kIrq7MaskBit) == 0) pc.idle();
   pc.out(kPicMaskPort, kBaseMask);
 }
 

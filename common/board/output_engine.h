@@ -64,9 +64,8 @@ void StartOutput(pc::Pc& pc, OutputEngine& engine, std::uint16_t a, std::uint16_
 // phonbase form (waits): the caller has set engine.position and engine.remaining (bytes).
 // Saves vector 0Fh, InitTimerChip0 with 250 ("/e") or 125, installs OutputInterrupt, mask 3Ch;
 // while remaining > 0 and no key is waiting, shows remaining right-aligned in 5 columns through
-// `writeAtTopLeft` (column 1, row 1; called when the count has changed), then five blanks; a waiting key is read and discarded
-// (so a key stops the output early, leaving remaining where it stopped); mask BCh; the saved
-// vector back.
+// `writeAtTopLeft` (column 1, row 1; called when the count has changed), then five blanks; a waiting key is read and
+// discarded (so a key stops the output early, leaving remaining where it stopped); mask BCh; the saved vector back.
 using TopLeftWriter = std::function<void(std::string_view text)>;
 void PlayBuffer(pc::Pc& pc, OutputEngine& engine, bool eOption, const TopLeftWriter& writeAtTopLeft);
 

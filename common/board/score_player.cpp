@@ -106,8 +106,8 @@ void ScoreInterrupt(pc::Pc& pc, ScorePlayer& player) {
   EndOfInterrupt(pc);
 }
 
-void PlayScore(pc::Pc& pc, ScorePlayer& player, std::uint16_t tempo, std::uint16_t /*ignored*/,
-               std::uint16_t waveStart, std::uint16_t waveEnd, pc::FarPtr stream) {
+void PlayScore(pc::Pc& pc, ScorePlayer& player, std::uint16_t tempo, std::uint16_t /*ignored*/, std::uint16_t waveStart,
+               std::uint16_t waveEnd, pc::FarPtr stream) {
   // 1. Mask saved; vector written directly (not saved, not restored); state zeroed.
   const std::uint8_t savedMask = pc.in(kPicMaskPort);
   pc.machine.setVector(kIrq7Vector, scoreInterruptPointer(pc, player));

@@ -40,16 +40,16 @@ struct ScorePlayer {
 
   std::uint16_t PhaseFractions = 0;  // low byte wave voice 1, high byte wave voice 2
   std::array<WaveVoice, 2> Voice{};
-  std::int16_t TickCounter = 0;      // signed; the handler decrements it every interrupt
-  std::uint16_t waveSegment = 0;     // the segment of the stream and the wave
-  pc::FarPtr handler;                // ScoreInterrupt's far pointer once registered
+  std::int16_t TickCounter = 0;   // signed; the handler decrements it every interrupt
+  std::uint16_t waveSegment = 0;  // the segment of the stream and the wave
+  pc::FarPtr handler;             // ScoreInterrupt's far pointer once registered
 };
 
 // Plays the whole piece and returns at its end with IRQ 7 masked and the other mask bits as
 // before. `tempo`: ticks per wait unit (low byte used); `ignored` is not looked at; the wave
 // lies at waveStart..waveEnd in the stream's segment.
-void PlayScore(pc::Pc& pc, ScorePlayer& player, std::uint16_t tempo, std::uint16_t ignored,
-               std::uint16_t waveStart, std::uint16_t waveEnd, pc::FarPtr stream);
+void PlayScore(pc::Pc& pc, ScorePlayer& player, std::uint16_t tempo, std::uint16_t ignored, std::uint16_t waveStart,
+               std::uint16_t waveEnd, pc::FarPtr stream);
 // The IRQ 7 handler: slot 0 cleared, four samples of each sounding wave voice, tick counter - 1.
 void ScoreInterrupt(pc::Pc& pc, ScorePlayer& player);
 

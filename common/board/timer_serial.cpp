@@ -14,9 +14,7 @@ constexpr std::uint8_t kSerialClockFactor16 = 5;
 // 100 ms settling time after the serial reset and after the first slot clear.
 constexpr pc::Nanos kResetSettleNs = 100 * pc::kNsPerMs;
 
-void writeTimer(pc::Pc& pc, int chip, std::uint16_t offset, std::uint8_t v) {
-  pc.poke(timerSegment(chip), offset, v);
-}
+void writeTimer(pc::Pc& pc, int chip, std::uint16_t offset, std::uint8_t v) { pc.poke(timerSegment(chip), offset, v); }
 
 }  // namespace
 
@@ -85,9 +83,7 @@ void SetUpPhonbase(pc::Pc& pc, bool eOption) {
   ResetBoard(pc, static_cast<std::uint8_t>(phonbasePeriods(eOption).output));
 }
 
-void phonbaseRunTimer(pc::Pc& pc, std::uint8_t periodCount) {
-  InitTimerChip0(pc, Chip0Order::Phonbase, periodCount);
-}
+void phonbaseRunTimer(pc::Pc& pc, std::uint8_t periodCount) { InitTimerChip0(pc, Chip0Order::Phonbase, periodCount); }
 
 void SetUpDrumkit(pc::Pc& pc) {
   // 125 counts of 6.4 us: 10,000 interrupts a second.

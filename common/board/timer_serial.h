@@ -27,9 +27,9 @@ struct PeriodPair {
   std::uint16_t input;
   std::uint16_t output;
 };
-inline constexpr PeriodPair kDefaultPeriods{16, 125};   // wavelab, phonbase, dictaphone at start
-inline constexpr PeriodPair kHalfRatePeriods{31, 250};  // phonbase "/e", dictaphone Alt+E
-inline constexpr PeriodPair kEqualRatePeriods{16, 128}; // dictaphone Alt+P: 8 x 16 = 128
+inline constexpr PeriodPair kDefaultPeriods{16, 125};    // wavelab, phonbase, dictaphone at start
+inline constexpr PeriodPair kHalfRatePeriods{31, 250};   // phonbase "/e", dictaphone Alt+E
+inline constexpr PeriodPair kEqualRatePeriods{16, 128};  // dictaphone Alt+P: 8 x 16 = 128
 
 // The order in which a program's InitTimerChip0 loads the counts after the three byte-form
 // control words 16h, 56h, 96h.

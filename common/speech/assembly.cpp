@@ -6,10 +6,10 @@
 
 namespace speech {
 
-const std::uint8_t kJitterTable[64] = {
-    1,  16, 29, 36, 6,  17, 5,  3,  35, 16, 14, 36, 24, 26, 34, 21, 35, 31, 8,  10, 2,  3,
-    13, 16, 17, 33, 21, 4,  31, 6,  13, 16, 20, 28, 3,  33, 38, 31, 16, 10, 4,  4,  20, 20,
-    18, 32, 36, 1,  14, 6,  16, 22, 35, 13, 16, 8,  29, 16, 33, 18, 28, 14, 18, 22};
+const std::uint8_t kJitterTable[64] = {1,  16, 29, 36, 6,  17, 5,  3,  35, 16, 14, 36, 24, 26, 34, 21,
+                                       35, 31, 8,  10, 2,  3,  13, 16, 17, 33, 21, 4,  31, 6,  13, 16,
+                                       20, 28, 3,  33, 38, 31, 16, 10, 4,  4,  20, 20, 18, 32, 36, 1,
+                                       14, 6,  16, 22, 35, 13, 16, 8,  29, 16, 33, 18, 28, 14, 18, 22};
 
 int entryCount(std::span<const std::uint8_t> image) {
   if (image.size() < 3) return 0;
@@ -142,8 +142,7 @@ class Assembler {
     D_ -= L;
     // The first m samples land on the previous period's tail and are added to it.
     const int m = std::min(O_, L - 1);
-    for (int i = 0; i < m; ++i, ++w_)
-      buf_.set(w_, buf_.get(w_) + (sample(i) >> shift));
+    for (int i = 0; i < m; ++i, ++w_) buf_.set(w_, buf_.get(w_) + (sample(i) >> shift));
     const int r = L - m;
     if (static_cast<std::uint32_t>(r) >= room()) {
       stopped_ = true;
@@ -244,8 +243,8 @@ std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, Ba
 }
 
 std::uint16_t assembleSpeechNotingEnds(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
-                                      std::span<const std::uint8_t> image, int n, AssemblyState& state,
-                                      std::span<std::uint16_t> ends) {
+                                       std::span<const std::uint8_t> image, int n, AssemblyState& state,
+                                       std::span<std::uint16_t> ends) {
   std::fill(ends.begin(), ends.end(), playStart);
   Assembler<ByteStore> a(ByteStore{buffer}, playStart, basis, image, state);
   a.run(n, ends);

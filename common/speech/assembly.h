@@ -34,8 +34,8 @@ struct AssemblyState {
   std::uint8_t jitterIndex = 0;  // 0..63
   bool hasCurrent = false;
   std::uint8_t currentPhoneme = 0;
-  std::uint8_t currentLength = 128;     // L: 128 voiced, 64 voiceless
-  std::uint8_t currentJitterMask = 3;   // 3 voiced, FFh voiceless
+  std::uint8_t currentLength = 128;    // L: 128 voiced, 64 voiceless
+  std::uint8_t currentJitterMask = 3;  // 3 voiced, FFh voiceless
 };
 
 // A basis that holds no sound: every period all zero (the voiceless flags aside), as an empty
@@ -65,8 +65,8 @@ std::uint16_t assembleSpeech(pc::SegmentView buffer, std::uint16_t playStart, Ba
 // playStart, as the returned length counts): where each entry's sound ends. Entries not reached
 // (laying stopped at the buffer's end) keep the length where it stopped.
 std::uint16_t assembleSpeechNotingEnds(pc::SegmentView buffer, std::uint16_t playStart, BasisView basis,
-                                      std::span<const std::uint8_t> image, int n, AssemblyState& state,
-                                      std::span<std::uint16_t> ends);
+                                       std::span<const std::uint8_t> image, int n, AssemblyState& state,
+                                       std::span<std::uint16_t> ends);
 
 // The same assembly into a shadow of the buffer that holds every sum in full (16 bits: at most
 // a few periods overlap, each within -128..127): where the 8-bit buffer would wrap, the shadow

@@ -20,9 +20,7 @@ inline constexpr std::array<int, 16> kIncrementMagnitude = {0, 1, 2, 3, 4, 5, 6,
 
 constexpr int lengthCodeOf(std::uint8_t attribute) { return attribute >> 5; }
 constexpr int lengthUnits(std::uint8_t attribute) { return kLengthUnits[static_cast<std::size_t>(attribute >> 5)]; }
-constexpr int incrementMagnitude(std::uint8_t attribute) {
-  return kIncrementMagnitude[attribute & kIncrementCodeBits];
-}
+constexpr int incrementMagnitude(std::uint8_t attribute) { return kIncrementMagnitude[attribute & kIncrementCodeBits]; }
 // The signed increment the attribute stands for (a negative sign on code 0 is still 0).
 constexpr int signedIncrement(std::uint8_t attribute) {
   const int m = incrementMagnitude(attribute);

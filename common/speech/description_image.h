@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kQuarterCode = 253;  // at 1/4
 inline constexpr std::uint8_t kEighthCode = 254;   // at 1/8
 inline constexpr std::uint8_t kPausePhoneme = 255;
 
-inline constexpr std::uint8_t kIncrementBits = 0x1F;  // sign and code
+inline constexpr std::uint8_t kIncrementBits = 0x1F;   // sign and code
 inline constexpr std::uint8_t kEmptyAttribute = 0xE0;  // length code 7, no increment
 inline constexpr std::uint8_t kInitialMonotonePeriod = 100;
 inline constexpr std::uint8_t kMinMonotonePeriod = 40;

@@ -20,8 +20,8 @@ namespace speech {
 enum class DictionaryFault : std::uint16_t {
   None = 0,
   NoSuchFile = 1,
-  TableOutsideFile = 2,   // shorter than 4 bytes, or the offset table runs past the end
-  OffsetsOutOfOrder = 3,  // o(0) is not 2n + 2, or an offset falls
+  TableOutsideFile = 2,     // shorter than 4 bytes, or the offset table runs past the end
+  OffsetsOutOfOrder = 3,    // o(0) is not 2n + 2, or an offset falls
   ElementsOutsideFile = 4,  // o(n) + 2 is past the end
 };
 

@@ -39,8 +39,8 @@ int writeWith(pc::Dos& dos, std::string_view name, std::uint16_t count, const Wr
 
 }  // namespace
 
-int readFileBlock(pc::Dos& dos, std::string_view name, std::span<std::uint8_t> destination,
-                  std::uint32_t position, std::uint16_t& count) {
+int readFileBlock(pc::Dos& dos, std::string_view name, std::span<std::uint8_t> destination, std::uint32_t position,
+                  std::uint16_t& count) {
   const auto room = destination.first(std::min<std::size_t>(count, destination.size()));
   return readWith(dos, name, position, count, [&](std::uint16_t handle) { return dos.read(handle, room); });
 }

@@ -15,16 +15,11 @@ constexpr auto kSeekError = " Ошибка"_cp866;
 
 std::string_view fileFailureMessage(FileFailure failure) {
   switch (failure) {
-    case FileFailure::NotOpened:
-      return kNotOpened;
-    case FileFailure::WriteError:
-      return kWriteError;
-    case FileFailure::ReadError:
-      return kReadError;
-    case FileFailure::SeekError:
-      return kSeekError;
-    case FileFailure::None:
-      break;
+    case FileFailure::NotOpened: return kNotOpened;
+    case FileFailure::WriteError: return kWriteError;
+    case FileFailure::ReadError: return kReadError;
+    case FileFailure::SeekError: return kSeekError;
+    case FileFailure::None: break;
   }
   return {};
 }

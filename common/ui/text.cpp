@@ -54,11 +54,11 @@ int menuSelect(pc::Crt& crt, std::span<const std::string> items, int s, int x, i
 void showStatus(pc::Crt& crt, std::string_view text, const StatusVariant& variant) {
   std::string shown(text.substr(0, variant.maxLength));
   if (variant.padToMax) shown.resize(variant.maxLength, ' ');
-  if (variant.clearCount > 0) writeAt(crt, variant.clearColumn, 1, std::string(static_cast<std::size_t>(variant.clearCount), ' '));
+  if (variant.clearCount > 0)
+    writeAt(crt, variant.clearColumn, 1, std::string(static_cast<std::size_t>(variant.clearCount), ' '));
   writeAt(crt, variant.textColumn, 1, shown);
   // Padded: the cursor goes back behind the text itself, where the prompt's answer is typed.
-  if (variant.padToMax)
-    crt.gotoXY(variant.textColumn + static_cast<int>(std::min(text.size(), variant.maxLength)), 1);
+  if (variant.padToMax) crt.gotoXY(variant.textColumn + static_cast<int>(std::min(text.size(), variant.maxLength)), 1);
 }
 
 }  // namespace ui

@@ -26,9 +26,9 @@ using MenuKeyReader = std::function<MenuKey()>;
 inline constexpr std::uint8_t kMenuMarker = 0xF6;  // the right-pointing arrow of the display set
 
 struct MenuVariant {
-  int leadBlanks = 3;                  // blanks before each item; the marker sits at x - leadBlanks
-  std::string marker = "\xF6";         // phoneme editor: "\xF6 "
-  std::string markerErase = "  ";      // phoneme editor: " "
+  int leadBlanks = 3;              // blanks before each item; the marker sits at x - leadBlanks
+  std::string marker = "\xF6";     // phoneme editor: "\xF6 "
+  std::string markerErase = "  ";  // phoneme editor: " "
 };
 
 // The vertical menu: items[0..n-1] on rows y..y+n-1 from column x, the marker on the selected

@@ -195,8 +195,7 @@ std::vector<double> voice(char letter, std::size_t n) {
       return membrane({170, 138, 0.03, {{1, 1, 0.065}, {1.59, 0.35, 0.028}, {2.14, 0.15, 0.016}}, 0.35, 0.002}, n,
                       0x70B);
     case 'L':
-      return membrane({120, 92, 0.035, {{1, 1, 0.070}, {1.59, 0.3, 0.030}, {2.14, 0.12, 0.018}}, 0.3, 0.002}, n,
-                      0x70C);
+      return membrane({120, 92, 0.035, {{1, 1, 0.070}, {1.59, 0.3, 0.030}, {2.14, 0.12, 0.018}}, 0.3, 0.002}, n, 0x70C);
     case 'M':  // bass drum: a deep thump falling fast in pitch, with the beater's click
       return membrane({150, 52, 0.012, {{1, 1, 0.035}, {1.6, 0.15, 0.010}}, 0.45, 0.0012}, n, 0xBA55);
     default: return std::vector<double>(n, 0.0);

@@ -27,7 +27,7 @@ void drum(Canvas& c, int cx, int top, int rx, int height) {
   const int ry = std::max(2, rx / 5);
   c.fillRect(cx - rx, top, cx + rx, top + height, kRed);
   c.fillEllipse(cx, top + height, rx, ry, kRed);
-  c.line(cx - rx, top + height, cx + rx, top + height, kGreen);  // bottom hoop
+  c.line(cx - rx, top + height, cx + rx, top + height, kGreen);                                          // bottom hoop
   for (int x = cx - rx + 3; x <= cx + rx - 3; x += 5) c.line(x, top + 2, x, top + height - 2, kYellow);  // lugs
   c.fillEllipse(cx, top, rx, ry, kYellow);
   c.ellipse(cx, top, rx, ry, kGreen);
@@ -59,7 +59,7 @@ void bongo(Canvas& c, int cx, int top, int rx, int height) {
 void hand(Canvas& c, int cx, int cy, int lean) {
   c.fillEllipse(cx, cy, 4, 6, kYellow);
   for (int f = -3; f <= 3; f += 2) c.line(cx + f, cy - 6, cx + f + lean, cy - 10, kYellow);  // fingers
-  c.line(cx - lean * 2, cy + 6, cx - lean * 3, cy + 9, kYellow);                               // wrist
+  c.line(cx - lean * 2, cy + 6, cx - lean * 3, cy + 9, kYellow);                             // wrist
 }
 
 void figureGrid(Canvas& c) {
@@ -107,7 +107,8 @@ void bassDrum(Canvas& c) {
   c.line(cx - 10, kFloorY - 1, cx - 20, kFloorY, kGreen);  // spurs
   c.line(cx + 10, kFloorY - 1, cx + 20, kFloorY, kGreen);
   // The beater: its ball at rows 129..135 round x = 144.5, its shaft down to the footboard.
-  static constexpr int kBall[7][2] = {{143, 146}, {142, 147}, {141, 148}, {141, 148}, {141, 148}, {142, 147}, {143, 146}};
+  static constexpr int kBall[7][2] = {{143, 146}, {142, 147}, {141, 148}, {141, 148},
+                                      {141, 148}, {142, 147}, {143, 146}};
   for (int r = 0; r < 7; ++r) c.line(kBall[r][0], 129 + r, kBall[r][1], 129 + r, kRed);
   c.fillRect(144, 136, 145, 168, kBlack);
   c.fillRect(136, 169, 153, 172, kGreen);  // the footboard
@@ -212,9 +213,9 @@ void drawKit(Canvas& c) {
   c.text(8, 186, "КЛЮЧ - подсказка     ДОП+Q - выход"_cp866, kGreen);
 
   // Stands first, the instruments over them, back to front.
-  stand(c, 238, 70);   // ride
-  stand(c, 103, 108);  // medium snare
-  stand(c, 121, 124);  // small snare
+  stand(c, 238, 70);                  // ride
+  stand(c, 103, 108);                 // medium snare
+  stand(c, 121, 124);                 // small snare
   c.line(118, 80, 128, 100, kGreen);  // bongo holder to the snare stand
   hiHat(c);
   cymbal(c, 230, 67, 16);  // A: ride
@@ -228,11 +229,11 @@ void drawKit(Canvas& c) {
   bongo(c, 134, 62, 8, 11);  // E, F, G: bongos, small at the back
   bongo(c, 117, 66, 10, 12);
   bongo(c, 105, 73, 12, 13);
-  bassDrum(c);                // M
+  bassDrum(c);                         // M
   c.line(160, 121, 196, 107, kGreen);  // tom holders on the bass drum
   c.line(160, 121, 222, 117, kGreen);
-  drum(c, 201, 94, 13, 10);   // J: small tom
-  drum(c, 225, 105, 14, 10);  // K: medium tom
+  drum(c, 201, 94, 13, 10);                // J: small tom
+  drum(c, 225, 105, 14, 10);               // K: medium tom
   c.line(226, 140, 222, kFloorY, kGreen);  // floor-tom legs
   c.line(250, 140, 254, kFloorY, kGreen);
   drum(c, 238, 122, 15, 17);  // L: large tom

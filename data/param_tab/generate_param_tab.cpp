@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
       return fail(where, "expected: row table frequency_hz duration_s");
     if (row < 1 || row > kParameterRows) return fail(where, "row outside 1..96");
     if (tableNumber < 1 || tableNumber > kWaveTableCount) return fail(where, "table outside 1..96");
-    if (!(frequency >= kMinFrequencyHz && frequency <= kMaxFrequencyHz)) return fail(where, "frequency outside 0.16..5000");
+    if (!(frequency >= kMinFrequencyHz && frequency <= kMaxFrequencyHz))
+      return fail(where, "frequency outside 0.16..5000");
     if (!(duration >= 0 && duration <= kMaxDurationSeconds)) return fail(where, "duration outside 0..2.4576");
     table[static_cast<std::size_t>(row - 1)] = {static_cast<std::int16_t>(tableNumber), roundToReal48(frequency),
                                                 roundToReal48(duration)};

@@ -33,7 +33,8 @@ void finish(BasisImage& basis, ReservedLengths reserved) {
   setName(basis, 253, "_4");
   setName(basis, 254, "_8");
   setName(basis, kPausePhoneme, "   ");
-  for (int n = 251; n <= 254; ++n) basis.lengths[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(reserved.modifier);
+  for (int n = 251; n <= 254; ++n)
+    basis.lengths[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(reserved.modifier);
   basis.lengths[kPausePhoneme] = static_cast<std::uint8_t>(reserved.pause);
 }
 

@@ -34,7 +34,8 @@ BasisFiles readBasisFiles(const std::filesystem::path& folder) {
 
 std::vector<std::uint8_t> heldDescription(int n, int P, std::size_t samples) {
   std::vector<std::uint8_t> image{static_cast<std::uint8_t>(P)};
-  for (std::size_t covered = 0; covered < samples && image.size() < speech::kDescriptionImageBytes - 2; covered += 12 * 128) {
+  for (std::size_t covered = 0; covered < samples && image.size() < speech::kDescriptionImageBytes - 2;
+       covered += 12 * 128) {
     image.push_back(static_cast<std::uint8_t>(n));
     image.push_back(0xE0);  // 12 units, no increment
   }
@@ -49,12 +50,14 @@ std::vector<std::uint8_t> describeLine(const BasisFiles& basis, std::string_view
   p.PhonemeNames = basis.names;
   p.PhonemeLengths = basis.lengths;
   int c = 0;
-  for (const phonbase::WordNames& word : phonbase::textToWords(line)) phonbase::namesToEntries(p, c, word.names, word.periods);
+  for (const phonbase::WordNames& word : phonbase::textToWords(line))
+    phonbase::namesToEntries(p, c, word.names, word.periods);
   const auto bytes = speech::imageBytes(p.Phrase);
   return {bytes.begin(), bytes.end()};
 }
 
-std::vector<double> assemble(const BasisFiles& basis, const std::vector<std::uint8_t>& image, speech::AssemblyState& state) {
+std::vector<double> assemble(const BasisFiles& basis, const std::vector<std::uint8_t>& image,
+                             speech::AssemblyState& state) {
   static pc::Memory memory;
   const pc::SegmentView work(memory, 0x2000);
   const std::uint16_t count = speech::assembleSpeech(work, kPlayStart, speech::BasisView(basis.periods), image,
@@ -64,7 +67,8 @@ std::vector<double> assemble(const BasisFiles& basis, const std::vector<std::uin
   return out;
 }
 
-std::vector<int> assembleWide(const BasisFiles& basis, const std::vector<std::uint8_t>& image, speech::AssemblyState& state) {
+std::vector<int> assembleWide(const BasisFiles& basis, const std::vector<std::uint8_t>& image,
+                              speech::AssemblyState& state) {
   static std::vector<std::int16_t> sums(65536);
   const std::uint16_t count = speech::assembleSpeechWide(std::span<std::int16_t, 65536>(sums), kPlayStart,
                                                          speech::BasisView(basis.periods), image,

@@ -37,8 +37,10 @@ std::vector<std::uint8_t> describeLine(const BasisFiles& basis, std::string_view
 
 // assembleSpeech of a description (up to its last sounding entry) into a 64 KiB work buffer from
 // offset 512: the 8-bit samples, PlayCount long.
-std::vector<double> assemble(const BasisFiles& basis, const std::vector<std::uint8_t>& image, speech::AssemblyState& state);
+std::vector<double> assemble(const BasisFiles& basis, const std::vector<std::uint8_t>& image,
+                             speech::AssemblyState& state);
 // The same into the wide shadow: the true sums.
-std::vector<int> assembleWide(const BasisFiles& basis, const std::vector<std::uint8_t>& image, speech::AssemblyState& state);
+std::vector<int> assembleWide(const BasisFiles& basis, const std::vector<std::uint8_t>& image,
+                              speech::AssemblyState& state);
 
 }  // namespace basisgen

@@ -72,7 +72,8 @@ double loudestSample(const std::filesystem::path& folder, const std::vector<Utte
     if (!f) continue;
     sf_count_t n = 0;
     while ((n = sf_read_float(f, block.data(), static_cast<sf_count_t>(block.size()))) > 0)
-      for (sf_count_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<double>(block[static_cast<std::size_t>(i)]) * 32768.0));
+      for (sf_count_t i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(static_cast<double>(block[static_cast<std::size_t>(i)]) * 32768.0));
     sf_close(f);
   }
   return peak;

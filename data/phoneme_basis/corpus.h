@@ -49,7 +49,8 @@ class Recordings {
 };
 
 // Resamples mono float samples (any rate) to 10,000 samples/s with the resampling library at
-// quality 8 of 10 (far past what 8-bit samples can hold); the output is aligned with the input (the filter's delay taken out).
+// quality 8 of 10 (far past what 8-bit samples can hold); the output is aligned with the input (the filter's delay
+// taken out).
 std::vector<double> resampleTo10k(const std::vector<float>& x, int rateHz);
 
 }  // namespace basisgen

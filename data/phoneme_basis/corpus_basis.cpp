@@ -58,7 +58,8 @@ BasisImage imageOf(const ScaledChoice& s, PeriodCutter& cutter, CorpusBasisRepor
   }
   finish(basis, s.reserved);
   std::sort(report.cutUtterances.begin(), report.cutUtterances.end());
-  report.cutUtterances.erase(std::unique(report.cutUtterances.begin(), report.cutUtterances.end()), report.cutUtterances.end());
+  report.cutUtterances.erase(std::unique(report.cutUtterances.begin(), report.cutUtterances.end()),
+                             report.cutUtterances.end());
   return basis;
 }
 
@@ -79,7 +80,8 @@ std::map<std::string, int> readPhonemeNumbers(const std::filesystem::path& file)
   std::string line;
   while (std::getline(in, line)) {
     const auto tab = line.find('\t'), open = line.find('|'), close = line.rfind('|');
-    if (line.empty() || line[0] == '#' || tab == std::string::npos || open == std::string::npos || close <= open) continue;
+    if (line.empty() || line[0] == '#' || tab == std::string::npos || open == std::string::npos || close <= open)
+      continue;
     numbers[pc::utf8ToCp866(line.substr(open + 1, close - open - 1))] = std::stoi(line.substr(0, tab));
   }
   return numbers;

@@ -34,11 +34,11 @@ struct ChosenToken {
 };
 
 struct CorpusBasisReport {
-  double captureGain = 0;   // 16-bit sample -> 8-bit work buffer
-  double scale = 0;         // the one scaling factor of every period
-  int heldPeak = 0;         // the largest sum of any held period at P 50..179 after scaling
-  double lengthFactor = 1;  // the rhythm's factor on every sound's median length
-  double durationRatio = 0; // the training sample spoken against its recordings, with that factor
+  double captureGain = 0;    // 16-bit sample -> 8-bit work buffer
+  double scale = 0;          // the one scaling factor of every period
+  int heldPeak = 0;          // the largest sum of any held period at P 50..179 after scaling
+  double lengthFactor = 1;   // the rhythm's factor on every sound's median length
+  double durationRatio = 0;  // the training sample spoken against its recordings, with that factor
   std::vector<ChosenToken> tokens;
   std::vector<std::string> cutUtterances;  // every utterance a period was cut from
 };

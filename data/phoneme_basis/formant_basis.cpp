@@ -43,7 +43,8 @@ std::vector<double> resonate(const std::vector<double>& x, Formant f) {
 Period toPeriod(std::vector<double> x, std::size_t length) {
   std::vector<double> taper(length);
   for (std::size_t i = 0; i < length; ++i)
-    taper[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(length));
+    taper[i] =
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(length));
   double sum = 0, taperSum = 0;
   for (std::size_t i = 0; i < length; ++i) {
     sum += x[i];
@@ -53,8 +54,7 @@ Period toPeriod(std::vector<double> x, std::size_t length) {
   double peak = 0;
   for (std::size_t i = 0; i < length; ++i) peak = std::max(peak, std::abs(x[i]));
   Period p{};
-  for (std::size_t i = 0; i < length; ++i)
-    p[i] = static_cast<std::int8_t>(std::lround(x[i] * kPeak / peak));
+  for (std::size_t i = 0; i < length; ++i) p[i] = static_cast<std::int8_t>(std::lround(x[i] * kPeak / peak));
   return p;
 }
 

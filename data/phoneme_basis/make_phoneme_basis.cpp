@@ -51,7 +51,8 @@ bool copyNotice(const std::filesystem::path& corpus, const std::filesystem::path
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
-    std::cerr << "usage: make_phoneme_basis <corpus folder> <common words> <phoneme numbers> <output folder> [<report file>]\n";
+    std::cerr
+        << "usage: make_phoneme_basis <corpus folder> <common words> <phoneme numbers> <output folder> [<report file>]\n";
     return 2;
   }
   const std::filesystem::path corpus = argv[1];
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   basisgen::CorpusBasisReport report;
   std::optional<basisgen::BasisImage> cut;
   if (std::filesystem::is_directory(corpus / "lab") && std::filesystem::is_directory(corpus / "wav"))
-    cut = basisgen::corpusBasis(corpus, basisgen::readTypedLines(argv[2]), basisgen::readPhonemeNumbers(argv[3]), report);
+    cut =
+        basisgen::corpusBasis(corpus, basisgen::readTypedLines(argv[2]), basisgen::readPhonemeNumbers(argv[3]), report);
   if (cut) {
     basis = *cut;
     if (argc == 6) writeReport(argv[5], report);

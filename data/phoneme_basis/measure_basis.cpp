@@ -64,7 +64,8 @@ std::vector<double> trimmed(const std::vector<double>& x) {
   std::size_t first = 0, last = level.size();
   while (first < last && level[first] < loudest * 1e-4) ++first;
   while (last > first && level[last - 1] < loudest * 1e-4) --last;
-  return {x.begin() + static_cast<std::ptrdiff_t>(first * kFrame), x.begin() + static_cast<std::ptrdiff_t>(last * kFrame)};
+  return {x.begin() + static_cast<std::ptrdiff_t>(first * kFrame),
+          x.begin() + static_cast<std::ptrdiff_t>(last * kFrame)};
 }
 
 }  // namespace
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
     std::string name;
     double f1, f2;
   };
-  const std::vector<Vowel> vowels = {{"А"_cp866.str(), 700, 1080}, {"О"_cp866.str(), 535, 780}, {"У"_cp866.str(), 300, 625},
-                                     {"Э"_cp866.str(), 440, 1800}, {"И"_cp866.str(), 240, 2250}, {"Ы"_cp866.str(), 300, 1480}};
+  const std::vector<Vowel> vowels = {{"А"_cp866.str(), 700, 1080}, {"О"_cp866.str(), 535, 780},
+                                     {"У"_cp866.str(), 300, 625},  {"Э"_cp866.str(), 440, 1800},
+                                     {"И"_cp866.str(), 240, 2250}, {"Ы"_cp866.str(), 300, 1480}};
   std::printf("| vowel | target F1/F2 | P 60 | P 90 | P 118 | RMS dBFS (60/90/118) |\n|---|---|---|---|---|---|\n");
   double e1 = 0, e2 = 0, worst = 0;
   for (const Vowel& v : vowels) {
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
   }
   std::printf("\nMean F1 error %.1f %%, mean F2 error %.1f %%, worst %.1f %%.\n", 100 * e1, 100 * e2, 100 * worst);
 
-  const auto s = held(basis, "С"_cp866.str(), 100), sh = held(basis, "Ш"_cp866.str(), 100), m = held(basis, "М"_cp866.str(), 100);
+  const auto s = held(basis, "С"_cp866.str(), 100), sh = held(basis, "Ш"_cp866.str(), 100),
+             m = held(basis, "М"_cp866.str(), 100);
   std::printf("с centre of gravity %.0f Hz, ш %.0f Hz; м F1 %.0f Hz, 0-1 kHz %.1f dB above 1-2.5 kHz.\n",
               analysis::centreOfGravityHz(s, kRate), analysis::centreOfGravityHz(sh, kRate),
               analysis::medianFormants(m, kRate).f1Hz,
@@ -114,7 +117,8 @@ int main(int argc, char** argv) {
   int peak = 0;
   for (int n = 0; n < basis.count; ++n) {
     std::array<std::int8_t, 128> p{};
-    for (std::size_t i = 0; i < 128; ++i) p[i] = static_cast<std::int8_t>(basis.periods[static_cast<std::size_t>(n) * 128 + i]);
+    for (std::size_t i = 0; i < 128; ++i)
+      p[i] = static_cast<std::int8_t>(basis.periods[static_cast<std::size_t>(n) * 128 + i]);
     peak = std::max(peak, analysis::worstHeldPeak(p));
   }
   std::printf("Largest sum of any of the %d periods held at any P 50..179: %d.\n\n", basis.count, peak);
@@ -132,11 +136,13 @@ int main(int argc, char** argv) {
       }
   }
   auto corpus = basisgen::readCorpus(corpusFolder);
-  std::erase_if(corpus, [&](const basisgen::Utterance& u) { return cutFrom.count(u.id) > 0; });
-  std::stable_sort(corpus.begin(), corpus.end(), [](const auto& a, const auto& b) { return a.text.size() < b.text.size(); });
+  std::erase_if(corpus, [&](const basisgen::Utterance& u) { return cutFrom.contains(u.id); });
+  std::stable_sort(corpus.begin(), corpus.end(),
+                   [](const auto& a, const auto& b) { return a.text.size() < b.text.size(); });
   const auto lexicon = basisgen::readStressLexicon(corpusFolder / "dict" / "msu_ru_nsh_dict.scm");
   basisgen::Recordings recordings(corpusFolder);
-  std::printf("| sentence | text | spoken vs recorded (dB) | another recording vs recorded (dB) |\n|---|---|---|---|\n");
+  std::printf(
+      "| sentence | text | spoken vs recorded (dB) | another recording vs recorded (dB) |\n|---|---|---|---|\n");
   struct Row {
     std::string id, text;
     double distance;
@@ -149,10 +155,12 @@ int main(int argc, char** argv) {
   for (const auto& u : corpus) {
     if (count == 5) break;
     if (u.text.size() < 40) continue;  // a sentence, not a word or two
-    const auto spoken = trimmed(basisgen::assemble(basis, basisgen::describeLine(basis, basisgen::typedLine(u.text, lexicon)), state));
+    const auto spoken =
+        trimmed(basisgen::assemble(basis, basisgen::describeLine(basis, basisgen::typedLine(u.text, lexicon)), state));
     const auto recorded = trimmed(*recordings.speech(u.id));
     if (spoken.empty() || recorded.empty()) continue;
-    const double d = analysis::melCepstralDistanceDb(analysis::melCepstra(recorded, kRate), analysis::melCepstra(spoken, kRate));
+    const double d =
+        analysis::melCepstralDistanceDb(analysis::melCepstra(recorded, kRate), analysis::melCepstra(spoken, kRate));
     rows.push_back({u.id, u.text, d, recorded});
     if (!wavs.empty()) {
       writeWav(wavs + "/" + u.id + "-recorded.wav", recorded, 32768);
@@ -165,10 +173,12 @@ int main(int argc, char** argv) {
   double baseline = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& other = rows[(i + 1) % rows.size()].recorded;
-    const double b = analysis::melCepstralDistanceDb(analysis::melCepstra(rows[i].recorded, kRate), analysis::melCepstra(other, kRate));
+    const double b = analysis::melCepstralDistanceDb(analysis::melCepstra(rows[i].recorded, kRate),
+                                                     analysis::melCepstra(other, kRate));
     baseline += b / static_cast<double>(rows.size());
     std::printf("| %s | %s | %.2f | %.2f |\n", rows[i].id.c_str(), rows[i].text.c_str(), rows[i].distance, b);
   }
-  std::printf("\nMean over the %d sentences: %.2f dB (another recording: %.2f dB).\n", count, count ? sum / count : 0.0, baseline);
+  std::printf("\nMean over the %d sentences: %.2f dB (another recording: %.2f dB).\n", count, count ? sum / count : 0.0,
+              baseline);
   return 0;
 }

@@ -42,7 +42,8 @@ std::string heardAs(const analysis::RecognitionTally& t, int k) {
   std::string s;
   for (std::size_t i = 0; i < 3 && i < others.size(); ++i) {
     char part[64];
-    std::snprintf(part, sizeof part, "%s%s %.0f %%", i ? ", " : "", std::string(analysis::phoneClassName(others[i].second)).c_str(),
+    std::snprintf(part, sizeof part, "%s%s %.0f %%", i ? ", " : "",
+                  std::string(analysis::phoneClassName(others[i].second)).c_str(),
                   100.0 * static_cast<double>(others[i].first) / n);
     s += part;
   }
@@ -53,7 +54,9 @@ std::string heardAs(const analysis::RecognitionTally& t, int k) {
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
-    std::fprintf(stderr, "usage: measure_recognition <basis folder> <corpus folder> <recogniser model> <common words> [<wav folder>]\n");
+    std::fprintf(
+        stderr,
+        "usage: measure_recognition <basis folder> <corpus folder> <recogniser model> <common words> [<wav folder>]\n");
     return 2;
   }
   const auto basis = basisgen::readBasisFiles(argv[1]);
@@ -64,7 +67,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto m = basisgen::measureHeldOut(*recogniser, basis, corpus);
-  std::printf("| class | frames | natural 8-bit | basis | basis / natural | basis mostly heard as |\n|---|---|---|---|---|---|\n");
+  std::printf(
+      "| class | frames | natural 8-bit | basis | basis / natural | basis mostly heard as |\n|---|---|---|---|---|---|\n");
   for (int k = 0; k < analysis::kPhoneClasses; ++k) {
     const double n = m.natural.rate(k), b = m.spoken.rate(k);
     std::printf("| %s | %zu | %.1f %% | %.1f %% | %.2f | %s |\n", std::string(analysis::phoneClassName(k)).c_str(),
@@ -84,13 +88,16 @@ int main(int argc, char** argv) {
   for (const auto& s : m.sentences)
     for (const auto& line : basisgen::typedLines(basis, *corpus.find(s.id), corpus.lexicon)) lines.push_back(line);
   const auto joins = basisgen::joinSteps(basis, lines);
-  std::printf("Vowel joins in the common words and the held-out sentences: %zu; median F2 step %.0f Hz, F1 step %.0f Hz.\n",
-              joins.f2StepsHz.size(), joins.medianF2StepHz(), joins.medianF1StepHz());
+  std::printf(
+      "Vowel joins in the common words and the held-out sentences: %zu; median F2 step %.0f Hz, F1 step %.0f Hz.\n",
+      joins.f2StepsHz.size(), joins.medianF2StepHz(), joins.medianF1StepHz());
   if (argc == 6 && !m.sentences.empty()) {
     const basisgen::Utterance* u = corpus.find(m.sentences.front().id);
     speech::AssemblyState state;
-    writeWav(std::string(argv[5]) + "/" + u->id + "-recorded.wav", basisgen::captured8(*corpus.recordings.speech(u->id), corpus.captureGain));
-    writeWav(std::string(argv[5]) + "/" + u->id + "-spoken.wav", basisgen::speakSentence(basis, *u, corpus.lexicon, state).samples);
+    writeWav(std::string(argv[5]) + "/" + u->id + "-recorded.wav",
+             basisgen::captured8(*corpus.recordings.speech(u->id), corpus.captureGain));
+    writeWav(std::string(argv[5]) + "/" + u->id + "-spoken.wav",
+             basisgen::speakSentence(basis, *u, corpus.lexicon, state).samples);
   }
   return 0;
 }

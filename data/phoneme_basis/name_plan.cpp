@@ -90,7 +90,7 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
   for (const Utterance& u : corpus) lines.push_back(typedLine(u.text, lexicon));
   std::vector<std::pair<int, std::string>> byCount;
   for (const auto& [name, count] : nameCounts(lines))
-    if (!isUnitName(name) && !isReservedName(name) && pronounced.count(name)) byCount.emplace_back(-count, name);
+    if (!isUnitName(name) && !isReservedName(name) && pronounced.contains(name)) byCount.emplace_back(-count, name);
   std::sort(byCount.begin(), byCount.end());
 
   NamePlans names;
@@ -112,7 +112,8 @@ NamePlans planNames(const std::vector<Utterance>& corpus, const StressLexicon& l
     for (const auto& [pair, pairName] : allTransitions())
       if (pairName == name) names.standIn.emplace(relaxedPair(pair.first, pair.second), name);
   }
-  std::stable_partition(byCount.begin(), byCount.end(), [&](const auto& entry) { return wanted.count(entry.second) > 0; });
+  std::stable_partition(byCount.begin(), byCount.end(),
+                        [&](const auto& entry) { return wanted.count(entry.second) > 0; });
   for (const auto& [negativeCount, name] : byCount) {
     if (names.plans.size() >= kLastPhonemes) break;
     names.planOf[name] = names.plans.size();

@@ -41,9 +41,9 @@ class TransitionNames {
 };
 
 struct NamePlans {
-  std::vector<NamePlan> plans;                              // in basis order
-  std::map<std::string, std::size_t> planOf;                // name -> index into plans
-  std::map<std::pair<char, char>, std::string> standIn;     // relaxed pair -> the common word's name it may serve
+  std::vector<NamePlan> plans;                           // in basis order
+  std::map<std::string, std::size_t> planOf;             // name -> index into plans
+  std::map<std::pair<char, char>, std::string> standIn;  // relaxed pair -> the common word's name it may serve
   NamePlan* find(const std::string& name);
 };
 

@@ -20,7 +20,8 @@ PeriodCutter::PeriodCutter(double gain) : gain_(gain), buffer_(memory_, kSegment
 Period PeriodCutter::cut(const std::vector<double>& x, std::size_t cursor, bool voiced) {
   for (int i = -kReach; i < kReach; ++i) {
     const long long source = static_cast<long long>(cursor) + i;
-    double v = source >= 0 && source < static_cast<long long>(x.size()) ? x[static_cast<std::size_t>(source)] * gain_ : 0;
+    double v = source >= 0 && source < static_cast<long long>(x.size()) ? x[static_cast<std::size_t>(source)] * gain_
+                                                                        : 0;
     v = std::clamp(std::round(v), -128.0, 127.0);
     buffer_.setU8(static_cast<std::uint16_t>(kAt + i), static_cast<std::uint8_t>(static_cast<std::int8_t>(v)));
   }

@@ -15,9 +15,9 @@ using pc::operator""_cp866;
 
 namespace {
 
-constexpr std::size_t kLineCharacters = 80;    // what Ctrl+F6 reads
-constexpr int kLastUsableEntry = 250;          // a line's entries stay below 255 with room for its pause
-constexpr int kBufferUnits = 65024 / 128 - 8;  // the work buffer from offset 512, less a few units of slack
+constexpr std::size_t kLineCharacters = 80;            // what Ctrl+F6 reads
+constexpr int kLastUsableEntry = 250;                  // a line's entries stay below 255 with room for its pause
+constexpr int kBufferUnits = 65024 / 128 - 8;          // the work buffer from offset 512, less a few units of slack
 constexpr std::size_t kClosingPauseSamples = 7 * 128;  // a word's closing pause: code 5, 7 units
 
 // The frame's centre in seconds.
@@ -64,8 +64,7 @@ EntryRole roleOf(const BasisFiles& basis, const std::vector<std::uint8_t>& image
     if (k < last) {
       const int next = image[static_cast<std::size_t>(3 + 2 * k)];
       const std::string name = nameOf(basis, next);
-      if (next != speech::kPausePhoneme && isUnitName(name) && isClosureLetter(name[0]))
-        return {Owner::Next, -1};
+      if (next != speech::kPausePhoneme && isUnitName(name) && isClosureLetter(name[0])) return {Owner::Next, -1};
     }
     return {};
   }
@@ -97,9 +96,7 @@ std::vector<SpokenSegment> segmentsOf(const BasisFiles& basis, const std::vector
     const double s = start[static_cast<std::size_t>(k)] * scale, e = start[static_cast<std::size_t>(k + 1)] * scale;
     const EntryRole role = roleOf(basis, image, k, last);
     switch (role.owner) {
-      case Owner::None:
-        pending = -1;
-        break;
+      case Owner::None: pending = -1; break;
       case Owner::Next:
         if (pending < 0) pending = s;
         break;
@@ -172,7 +169,8 @@ double spokenAt(const std::vector<Anchor>& anchors, double seconds) {
 
 int nominalUnits(const std::vector<std::uint8_t>& image) {
   int units = 0;
-  for (int k = 0; k <= speech::lastSoundingEntry(image); ++k) units += speech::lengthUnits(image[static_cast<std::size_t>(2 + 2 * k)]);
+  for (int k = 0; k <= speech::lastSoundingEntry(image); ++k)
+    units += speech::lengthUnits(image[static_cast<std::size_t>(2 + 2 * k)]);
   return units;
 }
 
@@ -185,8 +183,11 @@ bool fitsOneDescription(const BasisFiles& basis, const std::string& line) {
 }  // namespace
 
 MeasuredCorpus::MeasuredCorpus(const std::filesystem::path& f)
-    : folder(f), utterances(readCorpus(f)), lexicon(readStressLexicon(f / "dict" / "msu_ru_nsh_dict.scm")),
-      captureGain(utterances.empty() ? 0 : 127.0 / loudestSample(f, utterances)), recordings(f) {}
+    : folder(f),
+      utterances(readCorpus(f)),
+      lexicon(readStressLexicon(f / "dict" / "msu_ru_nsh_dict.scm")),
+      captureGain(utterances.empty() ? 0 : 127.0 / loudestSample(f, utterances)),
+      recordings(f) {}
 
 const Utterance* MeasuredCorpus::find(std::string_view id) const {
   for (const Utterance& u : utterances)
@@ -313,8 +314,8 @@ HeldOutMeasure measureHeldOut(const analysis::PhoneRecogniser& recogniser, const
       m.natural.add(classes[t], recogniser.classify(natural[t]));
       if (spokenFeatures.empty()) continue;
       const double s = spokenAt(anchors, c) - analysis::kFrameLength / 2.0;
-      const auto frame = static_cast<std::size_t>(
-          std::clamp(std::lround(s / static_cast<double>(analysis::kFrameHop)), 0L, static_cast<long>(spokenFeatures.size()) - 1));
+      const auto frame = static_cast<std::size_t>(std::clamp(std::lround(s / static_cast<double>(analysis::kFrameHop)),
+                                                             0L, static_cast<long>(spokenFeatures.size()) - 1));
       m.spoken.add(classes[t], recogniser.classify(spokenFeatures[frame]));
     }
     for (int a = 0; a < analysis::kPhoneClasses; ++a)

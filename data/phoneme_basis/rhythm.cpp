@@ -15,8 +15,8 @@ void setLengthCodes(std::vector<Choice>& choices, double factor) {
     if (c.token.targetSeconds > 0) c.token.lengthCode = lengthCodeFor(c.token.targetSeconds * factor);
 }
 
-double meanRatio(const std::vector<Choice>& choices, ReservedLengths reserved, const std::vector<const Utterance*>& sample,
-                 const StressLexicon& lexicon) {
+double meanRatio(const std::vector<Choice>& choices, ReservedLengths reserved,
+                 const std::vector<const Utterance*>& sample, const StressLexicon& lexicon) {
   const BasisFiles basis = basisFilesOf(choices, reserved);
   speech::AssemblyState state;
   double sum = 0;
@@ -44,8 +44,8 @@ BasisFiles basisFilesOf(const std::vector<Choice>& choices, ReservedLengths rese
   return files;
 }
 
-Rhythm fitLengthCodes(std::vector<Choice>& choices, ReservedLengths reserved, const std::vector<const Utterance*>& sample,
-                      const StressLexicon& lexicon) {
+Rhythm fitLengthCodes(std::vector<Choice>& choices, ReservedLengths reserved,
+                      const std::vector<const Utterance*>& sample, const StressLexicon& lexicon) {
   double lo = 0.5, hi = 1.5;
   for (int step = 0; step < 10; ++step) {
     const double mid = (lo + hi) / 2;

@@ -25,7 +25,7 @@ struct Rhythm {
 
 // Sets every sound's length code to the code nearest factor x its target length, the factor
 // found by bisection over 0.5 .. 1.5; `sample`: the sentences it is fitted on.
-Rhythm fitLengthCodes(std::vector<Choice>& choices, ReservedLengths reserved, const std::vector<const Utterance*>& sample,
-                      const StressLexicon& lexicon);
+Rhythm fitLengthCodes(std::vector<Choice>& choices, ReservedLengths reserved,
+                      const std::vector<const Utterance*>& sample, const StressLexicon& lexicon);
 
 }  // namespace basisgen

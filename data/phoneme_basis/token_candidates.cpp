@@ -20,7 +20,8 @@ constexpr std::size_t kMaxCandidates = 200;  // per name: plenty for a median, q
 
 std::size_t sampleAt(double seconds) { return static_cast<std::size_t>(std::max(0.0, std::round(seconds * kRate))); }
 
-std::span<const double> around(const std::vector<double>& x, std::size_t centre, std::size_t before, std::size_t after) {
+std::span<const double> around(const std::vector<double>& x, std::size_t centre, std::size_t before,
+                               std::size_t after) {
   const std::size_t first = centre > before ? centre - before : 0;
   const std::size_t last = std::min(x.size(), centre + after);
   return first < last ? std::span<const double>(x).subspan(first, last - first) : std::span<const double>();
@@ -88,7 +89,8 @@ void addVowelCandidates(NamePlan& plan, const Token& t, const LabelledPhone& pho
   // е and и follow soft consonants as a rule (after a hard one и is ы): for them a soft
   // consonant before is the neutral context.
   const bool softBeforeIsUsual = plan.name == "Е"_cp866.str() || plan.name == "И"_cp866.str();
-  if (!t.info.stressed || phone.seconds() < 0.05 || softContext(t.after) || (!softBeforeIsUsual && softContext(t.before)))
+  if (!t.info.stressed || phone.seconds() < 0.05 || softContext(t.after) ||
+      (!softBeforeIsUsual && softContext(t.before)))
     return;
   const std::size_t mid = (t.start + t.end) / 2;
   const Voicing v = voicingAt(t.x, mid);
@@ -167,7 +169,8 @@ void addTransitionCandidates(NamePlans& names, TransitionNames& transitions, con
   const auto stand = names.standIn.find(relaxedPair(t.info.spellingLetter(), after.spellingLetter()));
   if (stand != names.standIn.end() && stand->second != ownName)
     if (NamePlan* served = names.find(stand->second)) targets.emplace_back(served, false);
-  std::erase_if(targets, [](const auto& p) { return !p.first->transition || p.first->candidates.size() >= kMaxCandidates; });
+  std::erase_if(targets,
+                [](const auto& p) { return !p.first->transition || p.first->candidates.size() >= kMaxCandidates; });
   if (targets.empty()) return;
   const std::size_t boundary = t.end;
   Candidate c;

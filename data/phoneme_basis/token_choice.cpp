@@ -16,10 +16,10 @@ namespace basisgen {
 using pc::operator""_cp866;
 
 const std::map<std::string, VowelTarget>& vowelTargets() {
-  static const std::map<std::string, VowelTarget> t = {
-      {"А"_cp866.str(), {700, 1080}}, {"О"_cp866.str(), {535, 780}},  {"У"_cp866.str(), {300, 625}},
-      {"Э"_cp866.str(), {440, 1800}}, {"Е"_cp866.str(), {440, 1800}}, {"И"_cp866.str(), {240, 2250}},
-      {"Ы"_cp866.str(), {300, 1480}}};
+  static const std::map<std::string, VowelTarget> t = {{"А"_cp866.str(), {700, 1080}}, {"О"_cp866.str(), {535, 780}},
+                                                       {"У"_cp866.str(), {300, 625}},  {"Э"_cp866.str(), {440, 1800}},
+                                                       {"Е"_cp866.str(), {440, 1800}}, {"И"_cp866.str(), {240, 2250}},
+                                                       {"Ы"_cp866.str(), {300, 1480}}};
   return t;
 }
 
@@ -78,7 +78,8 @@ bool isClosure(const std::string& unit) {
 
 bool isVoicedStop(const std::string& unit) {
   static const std::string stops = "БДГ"_cp866.str();
-  return !unit.empty() && stops.find(unit[0]) != std::string::npos && (unit.size() == 1 || unit == unit.substr(0, 1) + "ь"_cp866.str());
+  return !unit.empty() && stops.find(unit[0]) != std::string::npos &&
+         (unit.size() == 1 || unit == unit.substr(0, 1) + "ь"_cp866.str());
 }
 
 std::vector<double> medianFeature(const std::vector<Candidate>& candidates) {
@@ -141,8 +142,8 @@ VowelTargets joinTargets(const std::vector<Choice>& choices, const std::vector<N
   return targets;
 }
 
-std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus, PeriodCutter& cutter,
-                                  double scale, const VowelTargets& targets) {
+std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
+                                  PeriodCutter& cutter, double scale, const VowelTargets& targets) {
   // The centres (median feature) of the voiced stops' tokens, each stop's rivals those of the
   // other two of the same softness.
   std::map<std::string, std::vector<double>> stopCentre;
@@ -184,7 +185,9 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
       for (Candidate* c : pool) levels.push_back(c->feature[12]);
       const double usualLevel = median(levels);
       const VowelTarget t = target->second;
-      auto rawScore = [&](const Candidate* c) { return std::abs(c->ownF1Hz / t.f1Hz - 1) + std::abs(c->ownF2Hz / t.f2Hz - 1); };
+      auto rawScore = [&](const Candidate* c) {
+        return std::abs(c->ownF1Hz / t.f1Hz - 1) + std::abs(c->ownF2Hz / t.f2Hz - 1);
+      };
       std::sort(pool.begin(), pool.end(), [&](Candidate* l, Candidate* r) {
         return l->preferred != r->preferred ? l->preferred : rawScore(l) < rawScore(r);
       });
@@ -265,8 +268,10 @@ std::vector<Choice> choosePeriods(std::vector<NamePlan>& plans, const std::vecto
     // alike, as the text names both the same); a closure consonant leaves its closure to the
     // blank before it, a pause of 4 units; a transition is one unit.
     double seconds = median(plan.durations);
-    if (plan.transition) seconds = 0.0128;
-    else if (isClosure(plan.name)) seconds -= 0.0512;
+    if (plan.transition)
+      seconds = 0.0128;
+    else if (isClosure(plan.name))
+      seconds -= 0.0512;
     chosen.lengthCode = plan.name == blankName() ? 0 : lengthCodeFor(seconds);
     if (!plan.transition && plan.name != blankName()) chosen.targetSeconds = seconds;
     if (target != targets.end()) {
@@ -287,7 +292,8 @@ std::pair<double, int> scaleFor(const std::vector<Choice>& choices, PeriodCutter
   for (const Choice& c : choices) peak = std::max(peak, analysis::worstHeldPeak(c.period));
   for (double k = static_cast<double>(kHeldPeakLimit) / peak;; k *= 0.995) {
     int scaledPeak = 0;
-    for (const Choice& c : choices) scaledPeak = std::max(scaledPeak, analysis::worstHeldPeak(cutter.scale(c.period, k)));
+    for (const Choice& c : choices)
+      scaledPeak = std::max(scaledPeak, analysis::worstHeldPeak(cutter.scale(c.period, k)));
     if (scaledPeak <= kHeldPeakLimit) return {k, scaledPeak};
   }
 }

@@ -27,12 +27,12 @@ struct Candidate {
   std::size_t utterance = 0;  // index into the corpus
   std::size_t cursor = 0;     // where it is cut (10,000 samples/s)
   bool voiced = true;
-  bool preferred = false;     // in the context the name wants (a vowel: steady formants)
+  bool preferred = false;           // in the context the name wants (a vowel: steady formants)
   double ownF1Hz = 0, ownF2Hz = 0;  // vowels: the token's own formants in the middle of the vowel
-  std::size_t token = 0;      // vowels: several pitch marks of one token share this number
-  bool pitchInRange = true;   // voiced: F0 95..125 Hz where the period is cut
-  std::vector<double> feature;  // mean mel cepstrum (12) and log level (nepers) around the cut
-  Period period{};              // as cut, before the common scaling
+  std::size_t token = 0;            // vowels: several pitch marks of one token share this number
+  bool pitchInRange = true;         // voiced: F0 95..125 Hz where the period is cut
+  std::vector<double> feature;      // mean mel cepstrum (12) and log level (nepers) around the cut
+  Period period{};                  // as cut, before the common scaling
 };
 
 struct NamePlan {
@@ -89,6 +89,7 @@ struct ScaledChoice {
 // the synthetic one rather than write a mute one.
 // The vowels aim at `aim` when given (another voice's own vowels), else at their joins.
 std::optional<ScaledChoice> chooseAndScale(std::vector<NamePlan>& plans, const std::vector<Utterance>& corpus,
-                                           PeriodCutter& cutter, const VowelTargets* aim = nullptr);  // in corpus_basis.cpp
+                                           PeriodCutter& cutter,
+                                           const VowelTargets* aim = nullptr);  // in corpus_basis.cpp
 
 }  // namespace basisgen

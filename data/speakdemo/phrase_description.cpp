@@ -42,8 +42,8 @@ void trimLeadingSilence(speech::DescriptionBlock& block, bool startsWithBlank) {
   if (first <= from) return;
   int period = block.MonotonePeriod;
   for (std::size_t i = from; i < first; ++i) period += speech::signedIncrement(e[i].attribute);
-  block.MonotonePeriod = static_cast<std::uint8_t>(
-      std::clamp(period, int{speech::kMinMonotonePeriod}, int{speech::kMaxMonotonePeriod}));
+  block.MonotonePeriod =
+      static_cast<std::uint8_t>(std::clamp(period, int{speech::kMinMonotonePeriod}, int{speech::kMaxMonotonePeriod}));
   std::move(e.begin() + static_cast<std::ptrdiff_t>(first), e.end(), e.begin() + static_cast<std::ptrdiff_t>(from));
   std::fill(e.end() - static_cast<std::ptrdiff_t>(first - from), e.end(), speech::DescriptionEntry{});
 }

@@ -64,8 +64,7 @@ void runOnMachine(const std::function<void(pc::Pc&)>& body, std::string_view key
   runOnMachine(body, std::move(script.items));
 }
 
-void runOnMachine(const std::function<void(pc::Pc&)>& body, std::vector<host::ScriptItem> keys,
-                  bool timeLimitIsFault) {
+void runOnMachine(const std::function<void(pc::Pc&)>& body, std::vector<host::ScriptItem> keys, bool timeLimitIsFault) {
   pc::PcConfig config;
   config.workDir = workFolder();
   config.speechDriver = false;

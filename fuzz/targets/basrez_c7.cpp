@@ -9,10 +9,19 @@ namespace {
 
 // Phonemes 0..5 with lengths and pitch steps of both signs, each special code once (blend,
 // halves, a pause), and the description's end.
-constexpr speech::DescriptionEntry kDescription[] = {
-    {0, 0x20}, {1, 0x41}, {speech::kBlendCode, 0x00}, {2, 0x33}, {speech::kHalfCode, 0x00}, {3, 0x0F},
-    {speech::kQuarterCode, 0x00}, {4, 0x60}, {speech::kEighthCode, 0x00}, {speech::kPausePhoneme, 0x20},
-    {5, 0x25}, {0, 0x58}, {1, 0x00}};
+constexpr speech::DescriptionEntry kDescription[] = {{0, 0x20},
+                                                     {1, 0x41},
+                                                     {speech::kBlendCode, 0x00},
+                                                     {2, 0x33},
+                                                     {speech::kHalfCode, 0x00},
+                                                     {3, 0x0F},
+                                                     {speech::kQuarterCode, 0x00},
+                                                     {4, 0x60},
+                                                     {speech::kEighthCode, 0x00},
+                                                     {speech::kPausePhoneme, 0x20},
+                                                     {5, 0x25},
+                                                     {0, 0x58},
+                                                     {1, 0x00}};
 
 }  // namespace
 

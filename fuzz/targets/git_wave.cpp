@@ -7,7 +7,7 @@
 
 namespace {
 // Four notes, 6-byte records: start, end (16-bit), pitch, spare.
-constexpr std::array<std::uint8_t, 24> kPiece = {1, 0, 30, 0, 22, 0, 1, 0, 30, 0, 34, 0,
+constexpr std::array<std::uint8_t, 24> kPiece = {1,  0, 30, 0, 22, 0, 1,  0, 30, 0, 34, 0,
                                                  21, 0, 50, 0, 22, 0, 41, 0, 60, 0, 10, 0};
 }  // namespace
 

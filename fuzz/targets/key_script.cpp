@@ -65,9 +65,9 @@ bool confined(const std::vector<std::string>& args) {
     if (!path->empty() && !plainName(*path)) return false;
   std::string script = o.keys;
   if (!o.scriptFile.empty()) script += '\n' + fileText(o.scriptFile);
-  for (const host::ScriptItem& item : host::parseScript(script).items)
-    if (item.kind == host::ScriptItem::Kind::Shot && !plainName(item.file)) return false;
-  return true;
+  return std::ranges::all_of(host::parseScript(script).items, [](const host::ScriptItem& item) {
+    return item.kind != host::ScriptItem::Kind::Shot || plainName(item.file);
+  });
 }
 
 // A tenth of a second of 48 kHz mono silence for --audio-in in.wav.

@@ -96,7 +96,8 @@ void VideoBios::writeCharAttr(std::uint8_t ch, std::uint8_t attr, int count) {
 void VideoBios::writeChar(std::uint8_t ch, std::uint8_t color, int count) {
   if (video_.mode() != 3) return writeCharAttr(ch, color, count);
   std::uint8_t* m = video_.vram();
-  for (int pos = video_.cursorRow() * 80 + video_.cursorColumn(); count > 0 && pos < 80 * Video::kRows; --count, ++pos) m[pos * 2] = ch;
+  for (int pos = video_.cursorRow() * 80 + video_.cursorColumn(); count > 0 && pos < 80 * Video::kRows; --count, ++pos)
+    m[pos * 2] = ch;
 }
 
 std::uint16_t VideoBios::readCharAttr() const {

@@ -128,8 +128,7 @@ void Board::Impl::strobeInput() {
   inputSample = static_cast<std::uint8_t>(code);
 }
 
-Board::Board(Machine& machine, Pic& pic, Speaker& speaker)
-    : impl_(std::make_unique<Impl>(machine, pic, &speaker)) {}
+Board::Board(Machine& machine, Pic& pic, Speaker& speaker) : impl_(std::make_unique<Impl>(machine, pic, &speaker)) {}
 Board::Board(Machine& machine, Pic& pic) : impl_(std::make_unique<Impl>(machine, pic, nullptr)) {}
 Board::~Board() = default;
 
@@ -178,9 +177,7 @@ void Board::putBackSlotLatches(const SlotLatches& latches) {
 
 std::uint16_t Board::periodCount() const { return static_cast<std::uint16_t>(impl_->chips[0].count(0)); }
 bool Board::rtsOn() const { return impl_->serial.rtsOn(); }
-std::int8_t Board::slot(int i) const {
-  return i >= 0 && i < kSlots ? static_cast<std::int8_t>(impl_->slots[i]) : 0;
-}
+std::int8_t Board::slot(int i) const { return i >= 0 && i < kSlots ? static_cast<std::int8_t>(impl_->slots[i]) : 0; }
 std::uint32_t Board::toneCount(int chip, int counter) const {
   if (chip < 0 || chip >= kChips || counter < 0 || counter >= TimerChip::kCounters) return 0;
   return impl_->chips[chip].count(counter);

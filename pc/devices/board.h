@@ -87,13 +87,13 @@ class Board {
   void putBackSlotLatches(const SlotLatches& latches);
 
   // Observed state, for tests and the front ends.
-  std::uint16_t periodCount() const;   // counter 0 of chip 0 as last loaded; 0 while stopped
-                                       // (and for a count of 0: toneCount(0, 0) reads 65536)
-  bool rtsOn() const;                  // serial command bit 5
-  std::int8_t slot(int i) const;       // latched value of output slot i (0..15)
+  std::uint16_t periodCount() const;                     // counter 0 of chip 0 as last loaded; 0 while stopped
+                                                         // (and for a count of 0: toneCount(0, 0) reads 65536)
+  bool rtsOn() const;                                    // serial command bit 5
+  std::int8_t slot(int i) const;                         // latched value of output slot i (0..15)
   std::uint32_t toneCount(int chip, int counter) const;  // 0 while stopped; count 0 reads 65536
   bool periodRunning() const;
-  Nanos periodNs() const;              // of the period in progress; 0 while stopped
+  Nanos periodNs() const;  // of the period in progress; 0 while stopped
   std::uint8_t serialMode() const;
   std::uint8_t serialCommand() const;
   // The slot stream's delay through the resampler at its current rate (0 until a sink came).

@@ -24,12 +24,8 @@ std::optional<TimerChip::Change> TimerChip::write(int reg, std::uint8_t value) {
   Counter& c = counters_[reg];
   std::uint32_t raw = 0;
   switch (c.access) {
-    case Access::LowOnly:
-      raw = value;
-      break;
-    case Access::HighOnly:
-      raw = static_cast<std::uint32_t>(value) << 8;
-      break;
+    case Access::LowOnly: raw = value; break;
+    case Access::HighOnly: raw = static_cast<std::uint32_t>(value) << 8; break;
     case Access::LowThenHigh:
       if (!c.highNext) {
         c.low = value;
@@ -39,8 +35,7 @@ std::optional<TimerChip::Change> TimerChip::write(int reg, std::uint8_t value) {
       c.highNext = false;
       raw = c.low | (static_cast<std::uint32_t>(value) << 8);
       break;
-    case Access::Latch:
-      return std::nullopt;
+    case Access::Latch: return std::nullopt;
   }
   c.count = raw == 0 ? kLongestCount : raw;
   c.running = true;

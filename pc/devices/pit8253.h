@@ -27,9 +27,7 @@ class TimerChip {
 
   bool running(int counter) const { return counters_[counter].running; }
   // The count last loaded, 1..65,536; 0 while stopped.
-  std::uint32_t count(int counter) const {
-    return counters_[counter].running ? counters_[counter].count : 0;
-  }
+  std::uint32_t count(int counter) const { return counters_[counter].running ? counters_[counter].count : 0; }
   std::uint8_t mode(int counter) const { return counters_[counter].mode; }
 
  private:

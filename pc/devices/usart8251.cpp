@@ -12,12 +12,8 @@ void SerialPort::write(std::uint8_t value) {
       else
         expect_ = Expect::Command;
       return;
-    case Expect::SyncChar1:
-      expect_ = Expect::SyncChar2;
-      return;
-    case Expect::SyncChar2:
-      expect_ = Expect::Command;
-      return;
+    case Expect::SyncChar1: expect_ = Expect::SyncChar2; return;
+    case Expect::SyncChar2: expect_ = Expect::Command; return;
     case Expect::Command:
       if (value & kInternalReset) {
         // The reset drops the command lines as well: RTS goes off until the next command.

@@ -46,8 +46,10 @@ std::deque<std::string> split(const std::string& name) {
     cur.clear();
   };
   for (char c : name) {
-    if (c == '/') flush();
-    else cur += c;
+    if (c == '/')
+      flush();
+    else
+      cur += c;
   }
   flush();
   return parts;

@@ -66,8 +66,10 @@ std::optional<std::vector<std::string>> components(std::string_view name) {
   };
   for (char c : name) {
     if (refusedInName(c)) return std::nullopt;
-    if (c == '\\' || c == '/') flush();
-    else cur += c;
+    if (c == '\\' || c == '/')
+      flush();
+    else
+      cur += c;
   }
   flush();
   if (parts.empty() || refused) return std::nullopt;
@@ -103,7 +105,11 @@ struct Dos::OpenFile {
 
 Dos::Dos(Memory& mem, Machine& machine, KeyboardBios& keyboard, const YieldPoints& cpu, fs::path workDir,
          std::uint32_t freeMemoryKb)
-    : mem_(mem), machine_(machine), keyboard_(keyboard), cpu_(cpu), workDir_(std::move(workDir)),
+    : mem_(mem),
+      machine_(machine),
+      keyboard_(keyboard),
+      cpu_(cpu),
+      workDir_(std::move(workDir)),
       pendingExtended_(keyboard) {
   files_.resize(kMaxFiles);
   const std::uint32_t paras = std::min<std::uint32_t>(freeMemoryKb * 64u, kArenaLimit - kArenaStart);
@@ -189,8 +195,8 @@ DosResult<std::uint16_t> Dos::create(std::string_view name) {
   if (readOnly_) return {0, DosError::AccessDenied};
   const auto cut = rel->rfind('/');
   const std::string leaf = cut == std::string::npos ? *rel : rel->substr(cut + 1);
-  Fd folder = openBeneath(root.get(), cut == std::string::npos ? std::string() : rel->substr(0, cut),
-                          O_RDONLY | O_DIRECTORY);
+  Fd folder =
+      openBeneath(root.get(), cut == std::string::npos ? std::string() : rel->substr(0, cut), O_RDONLY | O_DIRECTORY);
   if (!folder) return {0, DosError::PathNotFound};
   struct stat st {};
   const bool replacing = ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -325,7 +331,8 @@ DosResult<std::uint16_t> Dos::allocate(std::uint16_t paragraphs) {
     if (b.used || b.paragraphs < paragraphs) continue;
     const std::uint16_t seg = b.segment;
     if (b.paragraphs > paragraphs) {
-      Block rest{static_cast<std::uint16_t>(seg + paragraphs), static_cast<std::uint16_t>(b.paragraphs - paragraphs), false};
+      Block rest{static_cast<std::uint16_t>(seg + paragraphs), static_cast<std::uint16_t>(b.paragraphs - paragraphs),
+                 false};
       b.paragraphs = paragraphs;
       b.used = true;
       blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);

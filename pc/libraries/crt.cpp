@@ -60,9 +60,7 @@ void Crt::textColor(int color) {
   textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x70) | (color & 0x0F) | (color > 15 ? 0x80 : 0));
 }
 
-void Crt::textBackground(int color) {
-  textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x8F) | ((color & 7) << 4));
-}
+void Crt::textBackground(int color) { textAttr_ = static_cast<std::uint8_t>((textAttr_ & 0x8F) | ((color & 7) << 4)); }
 
 void Crt::scrollWindowUp() {
   pc_.videoBios.scrollUp(1, winY1_ - 1, winX1_ - 1, winY2_ - 1, winX2_ - 1, blankFill(graphicsMode(), textAttr_));
@@ -80,21 +78,13 @@ void Crt::newLine() {
 
 void Crt::putChar(std::uint8_t c) {
   switch (c) {
-    case 0x07:
-      pc_.videoBios.teletype(0x07, 0);
-      return;
+    case 0x07: pc_.videoBios.teletype(0x07, 0); return;
     case 0x08:
       if (cursorCol0() + 1 > winX1_) setCursorScreen(cursorCol0() - 1, cursorRow0());
       return;
-    case 0x0A:
-      newLine();
-      return;
-    case 0x0D:
-      setCursorScreen(winX1_ - 1, cursorRow0());
-      return;
-    default:
-      putGlyph(c);
-      return;
+    case 0x0A: newLine(); return;
+    case 0x0D: setCursorScreen(winX1_ - 1, cursorRow0()); return;
+    default: putGlyph(c); return;
   }
 }
 

@@ -24,9 +24,9 @@ class Pc;
 
 namespace crt {
 // Colours for textColor/textBackground; Blink is added to a text colour.
-inline constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
-                     LightGray = 7, DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
-                     LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15, Blink = 128;
+inline constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGray = 7,
+                     DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
+                     Yellow = 14, White = 15, Blink = 128;
 }  // namespace crt
 
 class Crt {

@@ -250,7 +250,8 @@ void Graph::rectangle(int x1, int y1, int x2, int y2) {
 }
 
 std::uint8_t Graph::fillRow(int y) const {
-  const FillPattern& p = fillStyle_ == UserFill ? userFill_ : kFillPatterns[static_cast<std::size_t>(std::clamp(fillStyle_, 0, 11))];
+  const FillPattern& p =
+      fillStyle_ == UserFill ? userFill_ : kFillPatterns[static_cast<std::size_t>(std::clamp(fillStyle_, 0, 11))];
   return p[static_cast<std::size_t>(y & 7)];
 }
 
@@ -336,7 +337,8 @@ void Graph::get(int x1, int y1, int x2, int y2, const Store& store) const {
       const int c = pc_.video.pixel(ax + i, ay + r);
       if (driver_ == EGA) {
         for (int p = 0; p < 4; ++p)
-          if ((c >> p) & 1) row[static_cast<std::size_t>(p * planeBytes + i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
+          if ((c >> p) & 1)
+            row[static_cast<std::size_t>(p * planeBytes + i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
       } else if (mode_ == CGAHi) {
         if (c & 1) row[static_cast<std::size_t>(i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
       } else {
@@ -379,18 +381,21 @@ void Graph::getImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> ima
 }
 
 void Graph::putImage(int x, int y, std::span<const std::uint8_t> image, int op) {
-  put(x, y, [&](std::uint32_t i) -> int { return i < image.size() ? image[i] : 0; },
+  put(
+      x, y, [&](std::uint32_t i) -> int { return i < image.size() ? image[i] : 0; },
       static_cast<std::uint32_t>(image.size()), op);
 }
 
 void Graph::getImage(int x1, int y1, int x2, int y2, FarPtr image) const {
   SegmentView view(pc_.mem, image.seg);
-  get(x1, y1, x2, y2, [&](std::uint32_t i, std::uint8_t v) { view.setU8(static_cast<std::uint16_t>(image.off + i), v); });
+  get(x1, y1, x2, y2,
+      [&](std::uint32_t i, std::uint8_t v) { view.setU8(static_cast<std::uint16_t>(image.off + i), v); });
 }
 
 void Graph::putImage(int x, int y, FarPtr image, int op) {
   SegmentView view(pc_.mem, image.seg);
-  put(x, y, [&](std::uint32_t i) -> int { return view.u8(static_cast<std::uint16_t>(image.off + i)); }, 0x10000u, op);
+  put(
+      x, y, [&](std::uint32_t i) -> int { return view.u8(static_cast<std::uint16_t>(image.off + i)); }, 0x10000u, op);
 }
 
 // --- text ----------------------------------------------------------------------------------

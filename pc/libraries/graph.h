@@ -111,8 +111,8 @@ class Graph {
   int getDriver() const { return driver_; }
   bool active() const { return active_; }
 
-  int getMaxX() const;  // 639 or 319
-  int getMaxY() const;  // 199
+  int getMaxX() const;      // 639 or 319
+  int getMaxY() const;      // 199
   int getMaxColor() const;  // 1, 3 or 15
 
   // Clears the whole screen to colour 0 and moves the position to (0, 0); the viewport stays.

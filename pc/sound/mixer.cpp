@@ -35,8 +35,8 @@ constexpr double kToneClockNs = 400;
 }  // namespace
 
 Mixer::Mixer()
-    : squares_{SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
-               SquareSource(kToneAmplitude), SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+    : squares_{SquareSource(kToneAmplitude),   SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
+               SquareSource(kToneAmplitude),   SquareSource(kToneAmplitude), SquareSource(kToneAmplitude),
                SquareSource(kSpeakerAmplitude)} {}
 
 void Mixer::setSink(AudioSink* sink, Nanos now) {
@@ -126,8 +126,9 @@ bool Mixer::quiet() {
 
 void Mixer::tone(int generator, Nanos t, std::uint32_t count) {
   renderTo(t);
-  const double high = static_cast<double>((count + 1) / 2) * kToneClockNs;
-  const double low = static_cast<double>(count / 2) * kToneClockNs;
+  // The 8253's square wave: an odd count is high one clock longer (whole clocks, so integer halves).
+  const double high = static_cast<double>((count + 1) / 2) * kToneClockNs;  // NOLINT(bugprone-integer-division)
+  const double low = static_cast<double>(count / 2) * kToneClockNs;         // NOLINT(bugprone-integer-division)
   squares_[generator].play(t, high, low, steps());
 }
 

@@ -46,8 +46,8 @@ struct PolyphaseResampler::Table {
   std::uint32_t num = 0, den = 0;
   Filter filter;
   int taps = 0;
-  bool fine = false;           // rows are kFinePhases + 1 fine phases, not den exact ones
-  std::vector<float> coefs;    // rows x taps
+  bool fine = false;         // rows are kFinePhases + 1 fine phases, not den exact ones
+  std::vector<float> coefs;  // rows x taps
 
   Table(std::uint32_t n, std::uint32_t d, const Filter& f) : num(n), den(d), filter(f) {
     // Upsampling: the input's band, cut off just below its Nyquist frequency. Downsampling:

@@ -92,11 +92,11 @@ class SlotStream {
   static constexpr Nanos kMarginNs = 1 * kNsPerMs;
 
   PolyphaseResampler resampler_;
-  bool started_ = false;  // a listener came: the resampler is set up
+  bool started_ = false;             // a listener came: the resampler is set up
   std::uint32_t num_ = 0, den_ = 0;  // input / output rate, reduced
   bool doubled_ = false;             // the resampler makes 24 kHz, the doubler 48 kHz
   HalfBandDoubler doubler_;
-  std::uint32_t filterLength_ = 0;   // input samples the filter spans
+  std::uint32_t filterLength_ = 0;  // input samples the filter spans
   // The current block and where the stream stands in it (index 8 and on: the held value).
   std::array<std::int8_t, kBlock> block_{};
   Nanos spacingNs_ = 125 * 800;  // before any period: the rate of period 125
@@ -107,8 +107,8 @@ class SlotStream {
   Nanos latencyNs_ = 0;
   // The run of equal samples at the end of the stream.
   float runValue_ = 0;
-  std::uint64_t runLength_ = 0;  // of which the resampler took (or will take) the first ones
-  std::uint32_t runSkipped_ = 0; // beyond those: samples waiting to make a group of num_
+  std::uint64_t runLength_ = 0;   // of which the resampler took (or will take) the first ones
+  std::uint32_t runSkipped_ = 0;  // beyond those: samples waiting to make a group of num_
   std::vector<float> input_;
   std::vector<float> fifo_;
   std::size_t fifoHead_ = 0, fifoCount_ = 0;

@@ -22,8 +22,8 @@ struct StepTable {
   StepTable() {
     constexpr double kCutoff = 20'000.0 / 48'000.0;  // of the sample rate
     constexpr double kBeta = 8.0;
-    constexpr int kHalf = 15;          // the impulse lives on [-15, 15] samples
-    constexpr int kFine = 1024;        // integration steps per sample
+    constexpr int kHalf = 15;                        // the impulse lives on [-15, 15] samples
+    constexpr int kFine = 1024;                      // integration steps per sample
     const int points = 2 * (kHalf + 1) * kFine + 1;  // the grid covers [-16, 16]
     std::vector<double> integral(points, 0.0);
     auto impulse = [&](double x) {

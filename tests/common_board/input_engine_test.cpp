@@ -54,8 +54,8 @@ TEST(InputEngine, StoresTheRequestedBytesWithinTheSegmentAndRestoresVectorAndMas
     std::string name;
     board::CaptureForm form;
     std::uint16_t start, length;
-    std::uint32_t bytesStored;   // from start, wrapping at 65,536
-    std::uint32_t interrupts;    // samples taken
+    std::uint32_t bytesStored;  // from start, wrapping at 65,536
+    std::uint32_t interrupts;   // samples taken
   };
   const Case cases[] = {
       {"byte, length 0", board::CaptureForm::Byte, 512, 0, 0, 0},

@@ -38,10 +38,10 @@ std::uint8_t sine100(std::uint32_t i, std::uint32_t crestAt = 25) {
 }
 
 struct Ending {
-  pc::Nanos endNs = 0;     // virtual time at which the last block written has played
-  double stepBefore = 0;   // the sound's largest step in the 20 ms before
-  double stepAfter = 0;    // largest step from the end on, over 20 ms
-  double peakAfter = 0;    // largest level from 20 ms after the end, over 300 ms
+  pc::Nanos endNs = 0;    // virtual time at which the last block written has played
+  double stepBefore = 0;  // the sound's largest step in the 20 ms before
+  double stepAfter = 0;   // largest step from the end on, over 20 ms
+  double peakAfter = 0;   // largest level from 20 ms after the end, over 300 ms
 };
 
 std::size_t hostSample(pc::Nanos t) { return static_cast<std::size_t>(t * pc::kHostRateHz / pc::kNsPerSecond); }
@@ -109,8 +109,9 @@ void phonbasePlay(BoardRig& rig, bool stoppedByKey) {
   board::OutputEngine engine;
   engine.position = pc::FarPtr{bufferOf(rig, 16000, [](std::uint32_t i) { return sine100(i); }), 0};
   engine.remaining = 4008;  // 8k + 8 bytes play k blocks: 4,000 samples, 40 whole cycles
-  if (stoppedByKey)  // 251.3 ms: near a crest, between two blocks
-    rig.pc.machine.schedule(rig.pc.now() + 251'300 * pc::kNsPerUs, [&rig] { rig.pc.keyboard.press(*pc::keyByName("F4")); });
+  if (stoppedByKey)         // 251.3 ms: near a crest, between two blocks
+    rig.pc.machine.schedule(rig.pc.now() + 251'300 * pc::kNsPerUs,
+                            [&rig] { rig.pc.keyboard.press(*pc::keyByName("F4")); });
   board::PlayBuffer(rig.pc, engine, false, [](std::string_view) {});
 }
 

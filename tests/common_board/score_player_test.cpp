@@ -27,7 +27,8 @@ struct ScoreRig {
     seg = rig.allocate(65536);
     const pc::SegmentView mem(rig.pc.mem, seg);
     for (std::size_t i = 0; i < stream.size(); ++i) mem.setU8(static_cast<std::uint16_t>(i), stream[i]);
-    for (std::uint32_t off = kWaveStart; off < kWaveEnd; ++off) mem.setU8(static_cast<std::uint16_t>(off), waveSample(off));
+    for (std::uint32_t off = kWaveStart; off < kWaveEnd; ++off)
+      mem.setU8(static_cast<std::uint16_t>(off), waveSample(off));
     rig.pc.out(0x21, mask);
   }
   void play(std::uint16_t tempo) {

@@ -40,8 +40,8 @@ TEST(Places, TheDesktopWorkFolderFollowsTheXdgRules) {
   const Case cases[] = {
       {"/x/data", "/home/u", "/x/data/workstation/work"},
       {nullptr, "/home/u", "/home/u/.local/share/workstation/work"},
-      {"", "/home/u", "/home/u/.local/share/workstation/work"},           // empty: unset
-      {"rel/data", "/home/u", "/home/u/.local/share/workstation/work"},   // relative: ignored
+      {"", "/home/u", "/home/u/.local/share/workstation/work"},          // empty: unset
+      {"rel/data", "/home/u", "/home/u/.local/share/workstation/work"},  // relative: ignored
       {nullptr, nullptr, ""},
       {nullptr, "not/absolute", ""},
   };

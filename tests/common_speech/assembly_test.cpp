@@ -19,13 +19,13 @@ constexpr std::uint16_t kSegment = 0x2000;
 constexpr std::uint8_t kUntouched = 0x55;
 
 // Phoneme numbers of the tiny basis.
-constexpr std::uint8_t kX = 0;   // voiced, constant 40
-constexpr std::uint8_t kY = 1;   // voiced, constant 20
-constexpr std::uint8_t kC = 2;   // voiced, constant 100
-constexpr std::uint8_t kN = 3;   // voiced, constant -44
-constexpr std::uint8_t kS = 4;   // voiceless, 1 then zeros: each segment's start shows
-constexpr std::uint8_t kZ = 5;   // voiceless, constant 21
-constexpr std::uint8_t kM = 6;   // voiced, 2 then zeros
+constexpr std::uint8_t kX = 0;  // voiced, constant 40
+constexpr std::uint8_t kY = 1;  // voiced, constant 20
+constexpr std::uint8_t kC = 2;  // voiced, constant 100
+constexpr std::uint8_t kN = 3;  // voiced, constant -44
+constexpr std::uint8_t kS = 4;  // voiceless, 1 then zeros: each segment's start shows
+constexpr std::uint8_t kZ = 5;  // voiceless, constant 21
+constexpr std::uint8_t kM = 6;  // voiced, 2 then zeros
 constexpr std::uint8_t kPause = kPausePhoneme;
 
 std::uint8_t attr(int lengthCode, int increment = 0) {
@@ -60,7 +60,8 @@ struct Rig {
 };
 
 // Image from a monotone period and (phoneme, attribute) pairs.
-std::vector<std::uint8_t> image(std::uint8_t period, std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> entries) {
+std::vector<std::uint8_t> image(std::uint8_t period,
+                                std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> entries) {
   std::vector<std::uint8_t> out{period};
   for (auto [p, a] : entries) {
     out.push_back(p);
@@ -70,7 +71,8 @@ std::vector<std::uint8_t> image(std::uint8_t period, std::initializer_list<std::
 }
 
 // The full 513-byte block: the entries given, then empty entries (255, E0h).
-std::vector<std::uint8_t> block(std::uint8_t period, std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> entries) {
+std::vector<std::uint8_t> block(std::uint8_t period,
+                                std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> entries) {
   std::vector<std::uint8_t> out = image(period, entries);
   while (out.size() < kDescriptionImageBytes) {
     out.push_back(kPause);
@@ -140,7 +142,8 @@ TEST(AssembleSpeech, WideShadowHoldsTheTrueSumsWhereBytesWrap) {
   AssemblyState wideState = rig.state;
   std::vector<std::int16_t> sums(65536, kUntouched);
   const std::uint16_t count = rig.assemble(0x1000, d, 5);
-  EXPECT_EQ(assembleSpeechWide(std::span<std::int16_t, 65536>(sums), 0x1000, BasisView(rig.basis), d, 5, wideState), count);
+  EXPECT_EQ(assembleSpeechWide(std::span<std::int16_t, 65536>(sums), 0x1000, BasisView(rig.basis), d, 5, wideState),
+            count);
   EXPECT_EQ(wideState.jitterIndex, rig.state.jitterIndex);
   int widest = 0;
   for (std::uint32_t i = 0x1000; i < 0x1000u + count; ++i) {
@@ -276,8 +279,9 @@ TEST(AssembleSpeech, StopsAtTheBufferEnd) {
   Rig rig;
   const auto d = block(100, {{kC, attr(7)}, {kX, attr(7)}});
   EXPECT_EQ(rig.assemble(65000, d, 1), 530);
-  expectRuns(rig, {{65402, 65430, -56}, {65430, 65504, 100}, {65504, 65530, -56},
-                   {65530, 65536, kUntouched}, {0, 16, kUntouched}});
+  expectRuns(
+      rig,
+      {{65402, 65430, -56}, {65430, 65504, 100}, {65504, 65530, -56}, {65530, 65536, kUntouched}, {0, 16, kUntouched}});
   // A pause that does not fit fills the room up to the end exactly.
   Rig pause;
   EXPECT_EQ(pause.assemble(65000, block(100, {}), 1), 536);
@@ -305,8 +309,8 @@ TEST(DescriptionImage, EntryCountAndLastSoundingEntry) {
     std::size_t size;
     int entries;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{5, 2}, Case{513, 256},
-                       Case{600, 256}})
+  for (const Case c :
+       {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{5, 2}, Case{513, 256}, Case{600, 256}})
     EXPECT_EQ(entryCount(std::vector<std::uint8_t>(c.size, 0)), c.entries) << c.size;
   auto d = block(100, {});
   EXPECT_EQ(lastSoundingEntry(d), 1);

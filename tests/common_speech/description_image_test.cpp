@@ -41,10 +41,9 @@ TEST(DescriptionImage, ReadAtTheCursor) {
     int c;
     std::size_t size;
     std::size_t taken;
-  } cases[] = {{0, 0, 0},   {0, 1, 1},   {0, 5, 5},     {0, 513, 513}, {0, 600, 513},
-               {1, 0, 0},   {1, 1, 1},   {1, 5, 5},     {1, 513, 511}, {1, 600, 511},
-               {255, 0, 0}, {255, 1, 1}, {255, 5, 3},   {255, 513, 3}, {255, 600, 3},
-               {0, 4, 4},   {0, 512, 512}, {2, 4, 4},   {2, 512, 509}};  // even lengths too
+  } cases[] = {{0, 0, 0},     {0, 1, 1},     {0, 5, 5},     {0, 513, 513}, {0, 600, 513}, {1, 0, 0},   {1, 1, 1},
+               {1, 5, 5},     {1, 513, 511}, {1, 600, 511}, {255, 0, 0},   {255, 1, 1},   {255, 5, 3}, {255, 513, 3},
+               {255, 600, 3}, {0, 4, 4},     {0, 512, 512}, {2, 4, 4},     {2, 512, 509}};  // even lengths too
   for (const Case& c : cases) {
     std::vector<std::uint8_t> file(c.size);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(1 + i % 200);
@@ -75,7 +74,7 @@ TEST(DescriptionImage, AttributeCodes) {
   struct Inc {
     int v;
     std::uint8_t code;
-  } incs[] = {{0, 0x00}, {7, 0x07}, {8, 0x08}, {9, 0x08}, {10, 0x09}, {11, 0x09}, {22, 0x0F},
+  } incs[] = {{0, 0x00},  {7, 0x07},  {8, 0x08},  {9, 0x08},  {10, 0x09},   {11, 0x09}, {22, 0x0F},
               {23, 0x0F}, {25, 0x0F}, {-1, 0x11}, {-9, 0x18}, {-128, 0x1F}, {127, 0x0F}};
   for (const Inc& i : incs) EXPECT_EQ(speech::incrementCodeFor(i.v), i.code) << i.v;
   const int magnitudes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 15, 17, 19, 21, 23};
@@ -84,7 +83,8 @@ TEST(DescriptionImage, AttributeCodes) {
     EXPECT_EQ(speech::signedIncrement(static_cast<std::uint8_t>(0xF0 | code)), -magnitudes[code]);
   }
   const int units[] = {1, 2, 3, 4, 5, 7, 9, 12};
-  for (int code = 0; code < 8; ++code) EXPECT_EQ(speech::lengthUnits(static_cast<std::uint8_t>(code << 5 | 0x1F)), units[code]);
+  for (int code = 0; code < 8; ++code)
+    EXPECT_EQ(speech::lengthUnits(static_cast<std::uint8_t>(code << 5 | 0x1F)), units[code]);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST_F(FileMessagesTest, EachCodeShowsItsMessageWaitsAndClears) {
     shown.clear();
     waits = 0;
     keys("x");
-    ui::showFileFailure(c.code, [this](std::string_view t) { show(t); }, [this] { waitForKey(); });
+    ui::showFileFailure(
+        c.code, [this](std::string_view t) { show(t); }, [this] { waitForKey(); });
     EXPECT_EQ(shown, (std::vector<std::string>{c.message, ""}));
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(seenWhileWaiting, c.message + std::string(40 - c.message.size(), ' '));
@@ -57,7 +58,8 @@ TEST_F(FileMessagesTest, EachCodeShowsItsMessageWaitsAndClears) {
 
 TEST_F(FileMessagesTest, NoFailureShowsNothingAndDoesNotWait) {
   for (const auto code : {ui::FileFailure::None, static_cast<ui::FileFailure>(9)}) {
-    ui::showFileFailure(code, [this](std::string_view t) { show(t); }, [this] { waitForKey(); });
+    ui::showFileFailure(
+        code, [this](std::string_view t) { show(t); }, [this] { waitForKey(); });
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(waits, 0);
   }

@@ -18,13 +18,9 @@ TEST_F(KeysInputTest, OneKeyInEachOfTheThreeCodings) {
     int plus1000;
     int plus500;
   } cases[] = {
-      {"a", {false, 'a'}, 'a', 'A'},          // only the 500 coding upper-cases
-      {"Z", {false, 'Z'}, 'Z', 'Z'},
-      {"Enter", {false, 13}, 13, 13},
-      {"Esc", {false, 27}, 27, 27},
-      {"F1", {true, 59}, 1059, 559},
-      {"Down", {true, 80}, 1080, 580},
-      {"Alt+E", {true, 18}, 1018, 518},
+      {"a", {false, 'a'}, 'a', 'A'},  // only the 500 coding upper-cases
+      {"Z", {false, 'Z'}, 'Z', 'Z'},        {"Enter", {false, 13}, 13, 13},  {"Esc", {false, 27}, 27, 27},
+      {"F1", {true, 59}, 1059, 559},        {"Down", {true, 80}, 1080, 580}, {"Alt+E", {true, 18}, 1018, 518},
       {"Ctrl+F10", {true, 103}, 1103, 571},  // scan 103 is "g" to the upper-casing: 500 + 71
   };
   for (const auto& c : cases) {
@@ -59,18 +55,10 @@ TEST_F(KeysInputTest, IntegersAndRealsAreTakenOnlyWhenTheWholeLineIsANumber) {
     bool realOk;
     double real;
   } cases[] = {
-      {"48", true, 48, true, 48},
-      {" -7 ", true, -7, true, -7},
-      {"+3", true, 3, true, 3},
-      {"0.16", false, 0, true, 0.16},
-      {"2.5e3", false, 0, true, 2500},
-      {"12x", false, 0, false, 0},
-      {"", false, 0, false, 0},
-      {"nan", false, 0, false, 0},
-      {"inf", false, 0, false, 0},
-      {"0x10", false, 0, false, 0},
-      {"1e999", false, 0, false, 0},
-      {"99999999999999999999", false, 0, true, 1e20},
+      {"48", true, 48, true, 48},     {" -7 ", true, -7, true, -7},    {"+3", true, 3, true, 3},
+      {"0.16", false, 0, true, 0.16}, {"2.5e3", false, 0, true, 2500}, {"12x", false, 0, false, 0},
+      {"", false, 0, false, 0},       {"nan", false, 0, false, 0},     {"inf", false, 0, false, 0},
+      {"0x10", false, 0, false, 0},   {"1e999", false, 0, false, 0},   {"99999999999999999999", false, 0, true, 1e20},
   };
   for (const auto& c : cases) {
     const std::string line = *c.typed ? std::string(1, '\'').append(c.typed).append("' Enter") : "Enter";

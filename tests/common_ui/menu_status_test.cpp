@@ -16,7 +16,8 @@ class MenuStatusTest : public TextScreenFixture {
   const std::vector<std::string> items = {"One", "Two", "Three"};
 
   int select(int s, int x, int y, int e, const ui::MenuVariant& v = {}) {
-    return ui::menuSelect(crt, items, s, x, y, e, [this] { return ui::readCharOrScan(crt); }, v);
+    return ui::menuSelect(
+        crt, items, s, x, y, e, [this] { return ui::readCharOrScan(crt); }, v);
   }
   int markerRows(int column) {
     int n = 0;
@@ -31,13 +32,13 @@ TEST_F(MenuStatusTest, KeysMoveTheMarkerWithWrapAndEnterOrEscEnd) {
     int start;
     int result;
   } cases[] = {
-      {"Enter", 2, 2},                  // never moved
+      {"Enter", 2, 2},  // never moved
       {"Down Enter", 1, 2},
-      {"Down Down Down Enter", 1, 1},   // past the last: the first
-      {"Up Enter", 1, 3},               // before the first: the last
-      {"Down Esc", 2, 0},               // Esc whatever is marked
-      {"a 7 Space Down Enter", 1, 2},   // plain keys do nothing
-      {"F5 Left Enter", 3, 3},          // other extended keys leave the marker in place
+      {"Down Down Down Enter", 1, 1},  // past the last: the first
+      {"Up Enter", 1, 3},              // before the first: the last
+      {"Down Esc", 2, 0},              // Esc whatever is marked
+      {"a 7 Space Down Enter", 1, 2},  // plain keys do nothing
+      {"F5 Left Enter", 3, 3},         // other extended keys leave the marker in place
   };
   for (const auto& c : cases) {
     crt.clrScr();

@@ -47,13 +47,13 @@ TEST(CgaLayout, AddressesOfTheCornersAndInterleave) {
     std::uint16_t offset;
     std::uint8_t mask;
   } cases[] = {
-      {0, 199, 0x0000, 0x80},           // top left: row 0
-      {639, 199, 79, 0x01},             // top right
-      {7, 198, 0x2000, 0x01},           // row 1 starts the odd bank
-      {8, 197, 80 + 1, 0x80},           // row 2
-      {0, 0, 0x2000 + 80 * 99, 0x80},   // bottom left: row 199
+      {0, 199, 0x0000, 0x80},          // top left: row 0
+      {639, 199, 79, 0x01},            // top right
+      {7, 198, 0x2000, 0x01},          // row 1 starts the odd bank
+      {8, 197, 80 + 1, 0x80},          // row 2
+      {0, 0, 0x2000 + 80 * 99, 0x80},  // bottom left: row 199
       {639, 0, 0x2000 + 80 * 99 + 79, 0x01},
-      {51, 95, 80 * 52 + 6, 0x10},      // row 104, inside the time-form frame
+      {51, 95, 80 * 52 + 6, 0x10},  // row 104, inside the time-form frame
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ui::cgaOffset(c.x, c.y), c.offset) << c.x << "," << c.y;
@@ -79,11 +79,11 @@ TEST_F(PlotTest, LinesPlotTheHandWorkedPixelsAndNeverTheirStart) {
     Point from, to;
     std::set<Point> pixels;  // after moveAndPlot(from) + drawLineTo(to), both set mode
   } cases[] = {
-      {{0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},       // shallow
-      {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},                       // steep
+      {{0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},          // shallow
+      {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},                          // steep
       {{639, 199}, {636, 199}, {{639, 199}, {638, 199}, {637, 199}, {636, 199}}},  // leftwards, top edge
-      {{10, 5}, {8, 0}, {{10, 5}, {10, 4}, {9, 3}, {9, 2}, {8, 1}, {8, 0}}},     // down-left steep
-      {{3, 3}, {3, 3}, {{3, 3}}},                                               // length 0
+      {{10, 5}, {8, 0}, {{10, 5}, {10, 4}, {9, 3}, {9, 2}, {8, 1}, {8, 0}}},       // down-left steep
+      {{3, 3}, {3, 3}, {{3, 3}}},                                                  // length 0
   };
   for (const auto& c : cases) {
     pc::Pc fresh;
@@ -105,14 +105,16 @@ TEST_F(PlotTest, LinesPlotTheHandWorkedPixelsAndNeverTheirStart) {
 // exactly, also where its segments overlap each other and what was already there.
 TEST_F(PlotTest, APolylineDrawnTwiceInInvertModeLeavesTheScreenAsItWas) {
   std::mt19937 rng(7);
-  for (int i = 0; i < 0x4000; i += 3) pc.mem.at(0xB800, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(rng());
+  for (int i = 0; i < 0x4000; i += 3)
+    pc.mem.at(0xB800, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(rng());
   std::vector<int> heights(513);
   for (auto& h : heights) h = static_cast<int>(rng() % 260);  // some above 199: clamped
   heights[100] = heights[101] = heights[102];                 // flat run and zero-length steps
   const auto before = screen();
   for (int pass = 0; pass < 2; ++pass) {
     ui::moveAndPlotClamped(pc, pen, 51, heights[1], ui::kPlotInvert);
-    for (int x = 52; x <= 562; ++x) ui::drawLineToClamped(pc, pen, x, heights[static_cast<std::size_t>(x - 50)], ui::kPlotInvert);
+    for (int x = 52; x <= 562; ++x)
+      ui::drawLineToClamped(pc, pen, x, heights[static_cast<std::size_t>(x - 50)], ui::kPlotInvert);
     if (pass == 0) {
       EXPECT_NE(screen(), before);
     }

@@ -56,9 +56,9 @@ Screen screenOf(pc::Pc& pc) {
 
 struct DictaphoneRun {
   int code = -1;
-  std::map<std::string, Screen> shots;  // "shot:NAME" items of the script
+  std::map<std::string, Screen> shots;           // "shot:NAME" items of the script
   std::map<std::string, std::string> textDumps;  // "shot:NAME.txt": the screen's text dump
-  std::vector<Screen> screens;          // taken at RunSetup::screensAt
+  std::vector<Screen> screens;                   // taken at RunSetup::screensAt
   Screen atEnd;
   std::vector<float> audioOut;
   std::uint16_t cursorShape = 0;
@@ -69,13 +69,13 @@ struct DictaphoneRun {
 // How one in-process run is set up.
 struct RunSetup {
   std::string keys{};
-  std::string wavIn{};         // fed to the board's input
-  bool recordOutput = false;   // the board's output into a WAV (always with wavIn)
-  std::uint32_t memKb = 560;   // free DOS memory
+  std::string wavIn{};                 // fed to the board's input
+  bool recordOutput = false;           // the board's output into a WAV (always with wavIn)
+  std::uint32_t memKb = 560;           // free DOS memory
   std::vector<pc::Nanos> screensAt{};  // screens taken at these virtual times
-  pc::Nanos pressAt = -1;      // `press` goes down at this virtual time
+  pc::Nanos pressAt = -1;              // `press` goes down at this virtual time
   pc::Key press{};
-  bool noisyMemory = false;    // free memory holds loud leftovers from an earlier program
+  bool noisyMemory = false;  // free memory holds loud leftovers from an earlier program
 };
 
 // Runs dictaphone in-process on a headless machine.
@@ -98,7 +98,7 @@ DictaphoneRun runDictaphone(const RunSetup& setup) {
       r.shots[f] = screenOf(p);
       if (f.ends_with(".txt")) {
         const std::string path = (dir / f).string();
-        const std::string error = host::writeShot(p, path);
+        std::string error = host::writeShot(p, path);
         if (!error.empty()) return error;
         std::ifstream in(path);
         r.textDumps[f] = std::string(std::istreambuf_iterator<char>(in), {});
@@ -146,9 +146,9 @@ DictaphoneRun runDictaphone(const RunSetup& setup) {
 
 const char* const kTitle = "                ДИКТОФОН - тестовая программа синтезатора речи.";
 const char* const kRule = "      ════════════════════════════════════════════════════════════════════";
-const std::vector<std::string> kMenu = {
-    " ┌────╖", " │ F1 ║  -   ввод сигнала", " ╘════╝", " ┌────╖", " │ F2 ║  -   воспроизведение",
-    " ╘════╝", " ┌─────╖", " │ ESC ║  -  выход",   " ╘═════╝"};
+const std::vector<std::string> kMenu = {" ┌────╖",  " │ F1 ║  -   ввод сигнала",    " ╘════╝",
+                                        " ┌────╖",  " │ F2 ║  -   воспроизведение", " ╘════╝",
+                                        " ┌─────╖", " │ ESC ║  -  выход",           " ╘═════╝"};
 
 void expectMenuScreen(const Screen& s) {
   EXPECT_EQ(s.row(1), kTitle);
@@ -178,7 +178,8 @@ TEST(Dictaphone, MenuScreenAndRateKeysThatChangeNothingOnIt) {
   EXPECT_EQ(lines[0], kTitle);
   EXPECT_EQ(lines[1], kRule);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(8 + i)], kMenu[static_cast<std::size_t>(i)]);
-  for (const char* name : {"e", "p", "x"}) EXPECT_EQ(r.shots.at(name).visible(), r.shots.at("start.txt").visible()) << name;
+  for (const char* name : {"e", "p", "x"})
+    EXPECT_EQ(r.shots.at(name).visible(), r.shots.at("start.txt").visible()) << name;
   EXPECT_EQ(r.cursorShape >> 8, 0x20);  // hidden
 }
 
@@ -198,7 +199,8 @@ TEST(Dictaphone, ABufferThatCannotBeHadIsReportedAndEndsWithCodeOne) {
 
 TEST(Dictaphone, AKeyPressedDuringARecordingIsServedAfterIt) {
   // Esc goes down one second into the 6.7 s recording; the program leaves once it is done.
-  const DictaphoneRun r = runDictaphone({.keys = "F1", .pressAt = 1 * pc::kNsPerSecond, .press = *pc::keyByName("Esc")});
+  const DictaphoneRun r =
+      runDictaphone({.keys = "F1", .pressAt = 1 * pc::kNsPerSecond, .press = *pc::keyByName("Esc")});
   EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(r.rtsAtEnd);
   EXPECT_GT(r.endedAt, static_cast<pc::Nanos>(65520 * 16 * 6400.0));  // the recording ran to its end
@@ -218,9 +220,7 @@ struct RatePair {
   int inputPeriod, outputPeriod;
 };
 
-void PrintTo(const RatePair& p, std::ostream* os) {
-  *os << "periods " << p.inputPeriod << "/" << p.outputPeriod;
-}
+void PrintTo(const RatePair& p, std::ostream* os) { *os << "periods " << p.inputPeriod << "/" << p.outputPeriod; }
 
 class DictaphoneRates : public ::testing::TestWithParam<RatePair> {};
 

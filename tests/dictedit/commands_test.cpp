@@ -125,8 +125,14 @@ TEST(DicteditCommands, PeriodTakesTheLowEightBitsOfAnInteger) {
     std::string answer;
     std::uint8_t period;
   };
-  for (const Case& c : std::vector<Case>{{"300", 44}, {"-1", 255}, {"77", 77}, {" 90 ", 90}, {"abc", 100},
-                                         {"12x", 100}, {"-", 100}, {"99999999999999999999", 0xFF}}) {
+  for (const Case& c : std::vector<Case>{{"300", 44},
+                                         {"-1", 255},
+                                         {"77", 77},
+                                         {" 90 ", 90},
+                                         {"abc", 100},
+                                         {"12x", 100},
+                                         {"-", 100},
+                                         {"99999999999999999999", 0xFF}}) {
     DicteditRig rig;
     rig.writeFile("a.C7", dictionaryOf({kDescriptionA}));
     rig.run("F3 'a' Enter F8 '" + c.answer + "' Enter Ctrl+F3 'b' Enter");
@@ -141,8 +147,8 @@ TEST(DicteditCommands, GoToTakesTheNumberHeldToTheDictionary) {
     std::string answer;
     std::string n;
   };
-  for (const Case& c : std::vector<Case>{{"1", "1"}, {"2", "2"}, {"99", "3"}, {"abc", "0"}, {"-5", "0"},
-                                         {"70000", "3"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"1", "1"}, {"2", "2"}, {"99", "3"}, {"abc", "0"}, {"-5", "0"}, {"70000", "3"}}) {
     DicteditRig rig;
     rig.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB, kDescriptionA}));
     rig.run("F3 'd' Enter Down Down F9 '" + c.answer + "' Enter");
@@ -156,8 +162,12 @@ TEST(DicteditCommands, UpDownHomeEndStayWithinTheDictionary) {
     std::string row14;
     std::string n;
   };
-  for (const Case& c : std::vector<Case>{{"Up", "АОУ", "0"}, {"Down", "СЭЫ", "1"}, {"Down Down Down Down", "", "2"},
-                                         {"End", "", "2"}, {"End Home", "АОУ", "0"}, {"End Up", "СЭЫ", "1"}}) {
+  for (const Case& c : std::vector<Case>{{"Up", "АОУ", "0"},
+                                         {"Down", "СЭЫ", "1"},
+                                         {"Down Down Down Down", "", "2"},
+                                         {"End", "", "2"},
+                                         {"End Home", "АОУ", "0"},
+                                         {"End Up", "СЭЫ", "1"}}) {
     DicteditRig rig;
     rig.writeFile("d.C7", dictionaryOf({kDescriptionA, kDescriptionB}));
     rig.run("F3 'd' Enter " + c.keys);
@@ -212,12 +222,9 @@ TEST(DicteditCommands, DictionaryFilesThatAreNotWholeAddNothing) {
   falling[4] = 0;
   const Bytes tooMany = dictionaryOf(std::vector<Bytes>(1025));
   const std::vector<Case> cases = {
-      {"short header", {1, 0, 6}, " Ошибка чтения"},
-      {"n past 1,024", {0x01, 0x04, 0x02, 0x08}, " Ошибка чтения"},
-      {"o(0) wrong", wrongFirst, " Ошибка чтения"},
-      {"offsets falling", falling, " Ошибка чтения"},
-      {"cut short", cut, " Ошибка чтения"},
-      {"empty dictionary", {0, 0, 2, 0}, ""},
+      {"short header", {1, 0, 6}, " Ошибка чтения"}, {"n past 1,024", {0x01, 0x04, 0x02, 0x08}, " Ошибка чтения"},
+      {"o(0) wrong", wrongFirst, " Ошибка чтения"},  {"offsets falling", falling, " Ошибка чтения"},
+      {"cut short", cut, " Ошибка чтения"},          {"empty dictionary", {0, 0, 2, 0}, ""},
       {"1,025 elements", tooMany, "МАЛО ПАМЯТИ"},
   };
   for (const Case& c : cases) {

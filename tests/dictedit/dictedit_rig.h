@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Two descriptions of the default basis's phonemes (А О У И Э Ы С are 0 … 6).
 inline const Bytes kDescriptionA = {100, 0, 0x60, 1, 0x60, 2, 0x60, 255, 0xE0};  // "АОУ" and a pause
-inline const Bytes kDescriptionB = {120, 6, 0x40, 4, 0x80, 5, 0x80};            // "СЭЫ"
+inline const Bytes kDescriptionB = {120, 6, 0x40, 4, 0x80, 5, 0x80};             // "СЭЫ"
 
 // What a call to the driver carried: the registers and the bytes at ES:BX.
 struct DriverCall {

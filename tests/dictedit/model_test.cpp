@@ -89,7 +89,8 @@ TEST(DictionaryModel, FullDictionaryRefusesWholeAndEmptiesAgain) {
   Rig r;
   // 127 elements of 513 bytes make a file of 2 × 129 + 65,151 = 65,409 bytes; a 128th would pass
   // 65,537.
-  for (int i = 0; i < 127; ++i) ASSERT_EQ(dictedit::insertElement(r.dict, r.dict.ElementCount, element(1, 513)), Fit::Done) << i;
+  for (int i = 0; i < 127; ++i)
+    ASSERT_EQ(dictedit::insertElement(r.dict, r.dict.ElementCount, element(1, 513)), Fit::Done) << i;
   const auto before = r.elements();
   EXPECT_EQ(dictedit::insertElement(r.dict, 0, element(2, 513)), Fit::NoMemory);
   EXPECT_EQ(dictedit::appendElements(r.dict, speech::readDictionary(fileOf({element(3, 200)}))), Fit::NoMemory);

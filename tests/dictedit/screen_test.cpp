@@ -45,8 +45,8 @@ TEST(DicteditScreen, LeftAndRightMoveTheLabelAndWrap) {
     std::string keys;
     int selected;
   };
-  for (const Case& c : std::vector<Case>{{"Left", 10}, {"Right", 1}, {"Left Right", 0}, {"Left Left", 9},
-                                         {"Left Right Right", 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{"Left", 10}, {"Right", 1}, {"Left Right", 0}, {"Left Left", 9}, {"Left Right Right", 1}}) {
     DicteditRig rig;
     rig.run(c.keys);
     for (int s = 0; s < 11; ++s) {
@@ -72,7 +72,9 @@ TEST(DicteditScreen, NamesOfOneTwoOrThreeCharactersOneAfterAnother) {
   for (int n = 0; n < 256; ++n) names[static_cast<std::size_t>(4 * n)] = 3;
   const std::string cp = pc::utf8ToCp866("А  Ш' ТЬЮ");
   for (int n = 0; n < 3; ++n)
-    for (int k = 0; k < 3; ++k) names[static_cast<std::size_t>(4 * n + 1 + k)] = static_cast<std::uint8_t>(cp[static_cast<std::size_t>(3 * n + k)]);
+    for (int k = 0; k < 3; ++k)
+      names[static_cast<std::size_t>(4 * n + 1 + k)] =
+          static_cast<std::uint8_t>(cp[static_cast<std::size_t>(3 * n + k)]);
   rig.writeFile("phonema.c7", names);
   rig.writeFile("x.pc7", {90, 0, 0x20, 1, 0x20, 2, 0x20, 0, 0x20});
   rig.run("F5 'x' Enter F6");

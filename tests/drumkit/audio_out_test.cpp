@@ -56,8 +56,8 @@ TEST(DrumkitAudioOut, FiguresAndLiveHitsEndInSilence) {
     for (const char* f : {"kubex.gfx", "kubex.dat"})
       std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / f, dir / f,
                                  std::filesystem::copy_options::overwrite_existing);
-    const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR + "/drumkit' --headless --keys '" +
-                                keys + "' --audio-out out.wav";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + BIN_DIR + "/drumkit' --headless --keys '" + keys + "' --audio-out out.wav";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int rate = 0;
     const auto x = support::readWavMono(dir / "out.wav", &rate);

@@ -30,9 +30,9 @@ TEST(DataFiles, SampleBankHoldsEachVoiceInItsRangeAndSilenceElsewhere) {
       if (i < first + 8 && s != 0) firstBlockSounds = true;
       inVoice[i] = true;
     }
-    EXPECT_TRUE(firstBlockSounds);                  // sound at once on a hit
-    EXPECT_GE(peak, 100);                           // loud
-    EXPECT_LT(peak, 127);                           // never at the limit
+    EXPECT_TRUE(firstBlockSounds);                                // sound at once on a hit
+    EXPECT_GE(peak, 100);                                         // loud
+    EXPECT_LT(peak, 127);                                         // never at the limit
     EXPECT_GT(energy / static_cast<double>(end - first), 100.0);  // not a click: a sound
     for (std::size_t i = end - 4; i < end; ++i) EXPECT_LE(std::abs(static_cast<std::int8_t>(bank[i])), 2);
   }

@@ -97,8 +97,8 @@ class DrumkitMachine {
         for (std::size_t i = 0; i < 8; ++i) {
           const std::uint8_t want = j < dataBlocks ? bank[2u * v->sampleFirst + 8 * j + i] : 0;
           if (blocks[b].bytes[i] != want)
-            return "hit " + std::to_string(h) + " (" + found[h].letter + ") block " + std::to_string(j) +
-                   " byte " + std::to_string(i);
+            return "hit " + std::to_string(h) + " (" + found[h].letter + ") block " + std::to_string(j) + " byte " +
+                   std::to_string(i);
         }
       }
     }

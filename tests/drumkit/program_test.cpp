@@ -59,8 +59,10 @@ TEST(DrumkitProgram, TempoKeysStopSilentlyAtTheirBounds) {
     std::uint16_t tempo;
   };
   // A bar of three steps, so that the slow tempos end soon after F10.
-  const Case cases[] = {{1000, "Up Up F10 wait:10000", 1005}, {6, "Down Down F10 wait:10000", 1},
-                        {5, "Down Down F10 wait:10000", 5}, {120, "Up Down Down F10 wait:10000", 115}};
+  const Case cases[] = {{1000, "Up Up F10 wait:10000", 1005},
+                        {6, "Down Down F10 wait:10000", 1},
+                        {5, "Down Down F10 wait:10000", 5},
+                        {120, "Up Down Down F10 wait:10000", 115}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     DrumkitMachine m(c.keys);
@@ -89,13 +91,13 @@ TEST(DrumkitProgram, TempoEntry) {
     bool buzz;
   };
   const Case cases[] = {
-      {1005, "Enter", 100, false},            // shown as 100, so that is what Enter keeps
-      {120, "2 Right 5 Enter", 225, false},   // a digit moves the position on; Right as well
+      {1005, "Enter", 100, false},           // shown as 100, so that is what Enter keeps
+      {120, "2 Right 5 Enter", 225, false},  // a digit moves the position on; Right as well
       {120, "Right Right Right 7 Enter", 127, false},
       {120, "Left 9 Enter", 920, false},      // Left at the first digit stays there
       {120, "0 0 0 Enter 1 Enter", 1, true},  // 000 is refused; the third digit stays in edit
       {120, "X Enter", 120, true},
-      {120, "Esc X Enter", 120, true},        // the help first, then the error sound
+      {120, "Esc X Enter", 120, true},  // the help first, then the error sound
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -193,11 +195,16 @@ TEST(DrumkitProgram, EditorRefusalsBuzzAndChangeNothing) {
   };
   using namespace drumkit::key;
   const Case cases[] = {
-      {"right at 32", 32, 0, Right, 32, 0, true}, {"left at 1", 1, 0, Left, 1, 0, true},
-      {"home", 17, 0, Home, 1, 0, false},        {"end", 17, 0, End, 32, 0, false},
-      {"page down at 9", 5, 9, PageDown, 5, 9, true}, {"page up at 0", 5, 0, PageUp, 5, 0, true},
-      {"page down", 5, 3, PageDown, 5, 4, false},  {"digit", 5, 3, '7', 5, 7, false},
-      {"del at 32", 32, 2, Del, 32, 2, true},     {"del", 4, 2, Del, 5, 2, false},
+      {"right at 32", 32, 0, Right, 32, 0, true},
+      {"left at 1", 1, 0, Left, 1, 0, true},
+      {"home", 17, 0, Home, 1, 0, false},
+      {"end", 17, 0, End, 32, 0, false},
+      {"page down at 9", 5, 9, PageDown, 5, 9, true},
+      {"page up at 0", 5, 0, PageUp, 5, 0, true},
+      {"page down", 5, 3, PageDown, 5, 4, false},
+      {"digit", 5, 3, '7', 5, 7, false},
+      {"del at 32", 32, 2, Del, 32, 2, true},
+      {"del", 4, 2, Del, 5, 2, false},
       {"unknown key", 4, 2, 'B', 4, 2, false},
   };
   DrumkitMachine m("");

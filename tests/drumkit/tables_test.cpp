@@ -17,11 +17,11 @@ TEST(Tempo, StepDelayAndFieldText) {
     const char* field;
   };
   const Case cases[] = {
-      {120, 61, "120"},  {1, 7300, "001"}, {5, 1460, "005"},  {6, 1217, "006"}, {73, 100, "073"},
-      {146, 50, "146"},  // 50.0 exactly
-      {292, 25, "292"},  // 25.0
-      {584, 13, "584"},  // 12.5: halves away from zero
-      {999, 7, "999"},   {1000, 7, "100"}, {1005, 7, "100"},
+      {120, 61, "120"}, {1, 7300, "001"}, {5, 1460, "005"},
+      {6, 1217, "006"}, {73, 100, "073"}, {146, 50, "146"},  // 50.0 exactly
+      {292, 25, "292"},                                      // 25.0
+      {584, 13, "584"},                                      // 12.5: halves away from zero
+      {999, 7, "999"},  {1000, 7, "100"}, {1005, 7, "100"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(computeStepDelay(c.tempo), c.delayMs) << c.tempo;
@@ -37,12 +37,35 @@ TEST(Voices, KeyLookupFollowsTheKeyStrings) {
     std::optional<char> voice;
   };
   const Case cases[] = {
-      {' ', 'A'}, {'P', 'B'}, {'{', 'B'}, {'}', 'B'}, {'F', 'C'}, {'G', 'C'}, {'Q', 'D'}, {'W', 'D'},
-      {'Y', 'E'}, {'T', 'F'}, {'R', 'G'}, {'Z', 'H'}, {'N', 'H'}, {'H', 'I'}, {'O', 'J'}, {'L', 'K'},
-      {'M', 'L'}, {'~', 'L'}, {'E', 'M'}, {'C', 'M'},
+      {' ', 'A'},
+      {'P', 'B'},
+      {'{', 'B'},
+      {'}', 'B'},
+      {'F', 'C'},
+      {'G', 'C'},
+      {'Q', 'D'},
+      {'W', 'D'},
+      {'Y', 'E'},
+      {'T', 'F'},
+      {'R', 'G'},
+      {'Z', 'H'},
+      {'N', 'H'},
+      {'H', 'I'},
+      {'O', 'J'},
+      {'L', 'K'},
+      {'M', 'L'},
+      {'~', 'L'},
+      {'E', 'M'},
+      {'C', 'M'},
       {'q', std::nullopt},  // codes arrive upper-cased; a lower-case code matches nothing
-      {'B', std::nullopt}, {'1', std::nullopt}, {0, std::nullopt}, {13, std::nullopt},
-      {254, std::nullopt}, {255, std::nullopt}, {500 + 'Q', std::nullopt}, {577, std::nullopt},
+      {'B', std::nullopt},
+      {'1', std::nullopt},
+      {0, std::nullopt},
+      {13, std::nullopt},
+      {254, std::nullopt},
+      {255, std::nullopt},
+      {500 + 'Q', std::nullopt},
+      {577, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(findVoiceForKey(keys, c.code), c.voice) << c.code;
 }

@@ -44,11 +44,11 @@ TEST(KeyScript, BadItemsAreNamed) {
 TEST(KeyScript, DeliversInOrderAtTheirTimesAndEndsWhenSpent) {
   pc::Pc pc;
   std::vector<std::string> shots;
-  host::HeadlessHost host(host::KeyScript(host::parseScript("a b wait:100 shot:s.txt c").items,
-                                          [&](pc::Pc& p, const std::string& f) {
-                                            shots.push_back(f + "@" + std::to_string(p.now() / pc::kNsPerMs));
-                                            return std::string();
-                                          }));
+  host::HeadlessHost host(
+      host::KeyScript(host::parseScript("a b wait:100 shot:s.txt c").items, [&](pc::Pc& p, const std::string& f) {
+        shots.push_back(f + "@" + std::to_string(p.now() / pc::kNsPerMs));
+        return std::string();
+      }));
   pc.setHost(&host);
   pc.out(0x21, 0xBC);
   std::string typed;

@@ -45,10 +45,15 @@ TEST(KeysHelp, LinesUpWhatTheKeysDoByCharactersNotBytes) {
 // Each program's executable hands its own table to --help, and every line of the keys stays
 // within 80 columns.
 TEST(KeysHelp, EveryProgramShowsItsKeysInHelp) {
-  const std::array<std::pair<const char*, const char*>, 8> programs = {{
-      {"wavelab", " Main menu"}, {"phonbase", " Signal (mode 1): cutting periods"},
-      {"drumkit", " Playing live"}, {"scorepad", " Blocks"}, {"speakdemo", " During the pause"},
-      {"dictedit", " Listening"}, {"dictaphone", " Rates"}, {"launcher", " Menu"}}};
+  const std::array<std::pair<const char*, const char*>, 8> programs = {
+      {{"wavelab", " Main menu"},
+       {"phonbase", " Signal (mode 1): cutting periods"},
+       {"drumkit", " Playing live"},
+       {"scorepad", " Blocks"},
+       {"speakdemo", " During the pause"},
+       {"dictedit", " Listening"},
+       {"dictaphone", " Rates"},
+       {"launcher", " Menu"}}};
   for (const auto& [program, group] : programs) {
     const std::string command = std::string(BIN_DIR) + "/" + program + " --help";
     FILE* p = popen(command.c_str(), "r");

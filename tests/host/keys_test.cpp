@@ -30,7 +30,7 @@ TEST(TranslateKeyDown, ScanCodesCharactersAndHostKeys) {
       {"shifted digit", SDL_SCANCODE_8, KMOD_LSHIFT, false, K::AwaitText, {'*', 0x09}},
       {"shifted punctuation", SDL_SCANCODE_APOSTROPHE, KMOD_LSHIFT, false, K::AwaitText, {'"', 0x28}},
       {"space", SDL_SCANCODE_SPACE, 0, false, K::AwaitText, {' ', 0x39}},
-      {"toggle: Russian letter", SDL_SCANCODE_Q, 0, true, K::AwaitText, {0xA9, 0x10}},  // й
+      {"toggle: Russian letter", SDL_SCANCODE_Q, 0, true, K::AwaitText, {0xA9, 0x10}},             // й
       {"toggle: capital", SDL_SCANCODE_SEMICOLON, KMOD_LSHIFT, true, K::AwaitText, {0x86, 0x27}},  // Ж
       {"toggle: ё", SDL_SCANCODE_GRAVE, 0, true, K::AwaitText, {0xF1, 0x29}},
       {"toggle keeps digits", SDL_SCANCODE_5, 0, true, K::AwaitText, {'5', 0x06}},
@@ -75,17 +75,14 @@ TEST(TranslateText, HostLayoutTextBecomesTheKeystrokeThatTypesIt) {
     std::optional<pc::Key> key;
   };
   const std::vector<Case> cases = {
-      {"a", false, pc::Key{'a', 0x1E}},
-      {"Z", false, pc::Key{'Z', 0x2C}},
-      {"ж", false, pc::Key{0xA6, 0x27}},   // a Russian host layout: CP866 ж on the ; key
-      {"Я", false, pc::Key{0x9F, 0x2C}},   // Я on the Z key
-      {"ё", false, pc::Key{0xF1, 0x29}},
-      {"q", true, pc::Key{0xA9, 0x10}},    // the toggle turns Latin letters Russian: й
-      {"Q", true, pc::Key{0x89, 0x10}},    // Й
-      {"ж", true, pc::Key{0xA6, 0x27}},    // already Russian: unchanged
-      {"7", true, pc::Key{'7', 0x08}},     // not a letter: unchanged
-      {"?", false, pc::Key{'?', 0x35}},
-      {"ä", false, std::nullopt},          // outside the code page: the key-down decides
+      {"a", false, pc::Key{'a', 0x1E}},  {"Z", false, pc::Key{'Z', 0x2C}},
+      {"ж", false, pc::Key{0xA6, 0x27}},  // a Russian host layout: CP866 ж on the ; key
+      {"Я", false, pc::Key{0x9F, 0x2C}},  // Я on the Z key
+      {"ё", false, pc::Key{0xF1, 0x29}}, {"q", true, pc::Key{0xA9, 0x10}},  // the toggle turns Latin letters Russian: й
+      {"Q", true, pc::Key{0x89, 0x10}},                                     // Й
+      {"ж", true, pc::Key{0xA6, 0x27}},                                     // already Russian: unchanged
+      {"7", true, pc::Key{'7', 0x08}},                                      // not a letter: unchanged
+      {"?", false, pc::Key{'?', 0x35}},  {"ä", false, std::nullopt},  // outside the code page: the key-down decides
       {"ab", false, std::nullopt},
   };
   for (const Case& c : cases) {

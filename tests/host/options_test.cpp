@@ -18,11 +18,20 @@ TEST(Options, FrontEndOptionsThenProgramArguments) {
 }
 
 TEST(Options, MistakesAreNamed) {
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--keys"}, {"--max-seconds", "soon"}, {"--scale", "0"}, {"--adapter", "vga"}, {"--mem", "-1"},
-           {"--fail-writes-after", "1.5"}, {"--fail-writes-after", "-3"}, {"--fail-writes-after", "1e30"},
-           {"--max-seconds", "1e10"}, {"--max-seconds", "inf"}, {"--max-seconds", "1e300"}, {"--max-seconds", "nan"},
-           {"--max-seconds", "0"}}) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                         {"--keys"},
+                                                         {"--max-seconds", "soon"},
+                                                         {"--scale", "0"},
+                                                         {"--adapter", "vga"},
+                                                         {"--mem", "-1"},
+                                                         {"--fail-writes-after", "1.5"},
+                                                         {"--fail-writes-after", "-3"},
+                                                         {"--fail-writes-after", "1e30"},
+                                                         {"--max-seconds", "1e10"},
+                                                         {"--max-seconds", "inf"},
+                                                         {"--max-seconds", "1e300"},
+                                                         {"--max-seconds", "nan"},
+                                                         {"--max-seconds", "0"}}) {
     auto p = host::parseOptions(args);
     EXPECT_NE(p.error, "") << args[0];
     EXPECT_NE(p.error.find(args[0]), std::string::npos) << p.error;

@@ -58,12 +58,12 @@ TEST_F(Runner, ExitCodesOfTheWaysARunEnds) {
   EXPECT_EQ(run({"--headless", "--keys", "a b q"}), 7);
   std::ifstream in(dir / "echo.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab");
-  EXPECT_EQ(run({"--headless", "--keys", "a"}), 0);               // script spent while waiting
+  EXPECT_EQ(run({"--headless", "--keys", "a"}), 0);  // script spent while waiting
   EXPECT_EQ(run({"--headless", "--max-seconds", "2", "--keys", "a wait:5000"}), 124);
   EXPECT_EQ(run({"--frobnicate"}), 2);
-  EXPECT_EQ(run({"--headless", "--keys", "F1 Flop"}), 2);          // bad item, before the program starts
+  EXPECT_EQ(run({"--headless", "--keys", "F1 Flop"}), 2);                 // bad item, before the program starts
   EXPECT_EQ(run({"--headless", "--keys", "'\xE4\xB8\xAD\xC3\xA9'"}), 2);  // characters with no CP866 code
-  EXPECT_EQ(run({"--headless", "--script", dir.string()}), 2);    // a folder is no script
+  EXPECT_EQ(run({"--headless", "--script", dir.string()}), 2);            // a folder is no script
   EXPECT_EQ(run({"--headless", "--script", "missing.keys"}), 2);
   EXPECT_EQ(run({"--help"}), 0);
 }

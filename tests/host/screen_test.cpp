@@ -14,12 +14,10 @@ TEST(Letterbox, KeepsFourToThreeCentredInAnyWindow) {
     host::Rect r;
   };
   const std::vector<Case> cases = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
       {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
-      {641, 481, {0, 0, 641, 480}},
-      {0, 480, {}},
+      {641, 481, {0, 0, 641, 480}},       {0, 480, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(host::letterbox(c.w, c.h), c.r) << c.w << "x" << c.h;
 }

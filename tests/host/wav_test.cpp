@@ -58,8 +58,8 @@ TEST(WavSource, SamplesAtTheirInstants) {
 TEST(WavSource, ImplausibleSampleRateIsRefused) {
   TempDir dir;
   for (const int rate : {999, 768'001, 1'442'888'576}) {
-    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                      16, 0, 0, 0, 1, 0, 1, 0};
+    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                      'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   1,   0};
     for (const std::uint32_t v : {static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(rate) * 2})
       for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
     file.insert(file.end(), {2, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0});
@@ -104,7 +104,7 @@ TEST(WavSource, CapturedAtTheRightInstantsFromAnyRate) {
     std::vector<float> frames;
     for (int i = 0; i < c.rate / 2; ++i) {
       const double s = std::sin(2 * std::numbers::pi * kHz * i / c.rate);
-      frames.push_back(static_cast<float>(0.8 * s));                   // left
+      frames.push_back(static_cast<float>(0.8 * s));                       // left
       if (c.channels == 2) frames.push_back(static_cast<float>(0.4 * s));  // right: the mix is 0.6 * s
     }
     const double level = c.channels == 2 ? 0.6 : 0.8;
@@ -173,7 +173,7 @@ TEST(WavWriter, AudioOutOfAHeadlessRun) {
   EXPECT_NEAR(support::rms(wav.samples, 2'400, 14'000), 0.1, 0.005);
   float step = 0;
   for (std::size_t i = 14'500; i < 16'000; ++i) step = std::max(step, wav.samples[i]);
-  EXPECT_GT(step, 0x40 / 128.0 * 0.7 * 0.95);  // the slots' level arrives...
+  EXPECT_GT(step, 0x40 / 128.0 * 0.7 * 0.95);                   // the slots' level arrives...
   EXPECT_LT(support::rms(wav.samples, 27'000, 28'800), 0.005);  // ...and is blocked
 }
 

@@ -45,9 +45,8 @@ class WindowHostTest : public ::testing::Test {
     // The processor's drawing path, and no OpenGL library loaded into the test.
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    dir = fs::temp_directory_path() /
-          ("window_test_" + std::to_string(::getpid()) + "_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()) + "_" +
+                                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -63,8 +62,8 @@ class WindowHostTest : public ::testing::Test {
     std::string error;
     host::Options o;
     o.scale = 1;
-    auto h = host::makeWindowHost(pc, o, host::KeyScript(host::parseScript(keys).items, host::writeShot), "test",
-                                  error, files);
+    auto h = host::makeWindowHost(pc, o, host::KeyScript(host::parseScript(keys).items, host::writeShot), "test", error,
+                                  files);
     EXPECT_TRUE(h) << error;
     if (h) pc.setHost(h.get());
     return h;
@@ -124,14 +123,14 @@ TEST_F(WindowHostTest, HostKeysReachTheProgramAsPcKeystrokes) {
   auto pc = machine();
   auto host = window(*pc);
   ASSERT_TRUE(host);
-  pushKey(SDL_SCANCODE_PRINTSCREEN);          // kept by the front end: a picture, no key
-  pushKey(SDL_SCANCODE_SEMICOLON, 0, "ж");    // a Russian host layout
+  pushKey(SDL_SCANCODE_PRINTSCREEN);        // kept by the front end: a picture, no key
+  pushKey(SDL_SCANCODE_SEMICOLON, 0, "ж");  // a Russian host layout
   pushKey(SDL_SCANCODE_F1);
   pushKey(SDL_SCANCODE_KP_8, KMOD_NUM, "8");  // keypad digit: keypad scan code
   pushKey(SDL_SCANCODE_S, KMOD_LALT);         // Alt+S
   pushKey(SDL_SCANCODE_F12);                  // Russian letters on the Latin keys
   pushKey(SDL_SCANCODE_Q, 0, "q");
-  pushKey(SDL_SCANCODE_W);                    // no text event: the fallback, Russian too
+  pushKey(SDL_SCANCODE_W);  // no text event: the fallback, Russian too
   pushKey(SDL_SCANCODE_F12);
   pushKey(SDL_SCANCODE_Q, 0, "q");
   pushKey(SDL_SCANCODE_ESCAPE);

@@ -1,6 +1,7 @@
 // The launcher: its menu, running a program on the same machine and coming back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,7 @@ pc::PcConfig config() {
 std::vector<std::string> lines(pc::Pc& pc) { return pc::screenLines(pc.video); }
 
 bool shows(pc::Pc& pc, const std::string& utf8) {
-  for (const auto& l : lines(pc))
-    if (l.find(utf8) != std::string::npos) return true;
-  return false;
+  return std::ranges::any_of(lines(pc), [&](const std::string& l) { return l.find(utf8) != std::string::npos; });
 }
 
 // A program for the launcher to start: draws in graphics, takes a vector, and ends with 3.
@@ -57,7 +56,8 @@ TEST(Launcher, MenuListsTheSevenProgramsAndEscLeaves) {
   // Each program on its own row, every other row from row 7, in the fixed order.
   const char* names[] = {"wavelab", "phonbase", "drumkit", "scorepad", "speakdemo", "dictedit", "dictaphone"};
   ASSERT_EQ(dump.size(), 25u);
-  for (int i = 0; i < 7; ++i) EXPECT_NE(dump[static_cast<std::size_t>(6 + 2 * i)].find(names[i]), std::string::npos) << names[i];
+  for (int i = 0; i < 7; ++i)
+    EXPECT_NE(dump[static_cast<std::size_t>(6 + 2 * i)].find(names[i]), std::string::npos) << names[i];
   EXPECT_EQ(pc.video.mode(), 3);
 }
 

@@ -46,17 +46,24 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"drumkit cut off mid-hit, then dictaphone", {"kubex.gfx", "kubex.dat"}, false,
+    {"drumkit cut off mid-hit, then dictaphone",
+     {"kubex.gfx", "kubex.dat"},
+     false,
      "'3' wait:4500 Space wait:500 Alt+Q wait:1000 '7' wait:1000 Esc wait:500 Esc"},
-    {"dictaphone's playback, then dictaphone again", {}, true,
+    {"dictaphone's playback, then dictaphone again",
+     {},
+     true,
      "'7' F1 F2 wait:8000 Esc wait:1000 '7' wait:1000 Esc wait:500 Esc"},
     // Ended by its own exit soon after a playback that a key stopped halfway.
     {"phonbase's phrase stopped by a key, phonbase left, then dictaphone",
-     {"BASREZ.C7", "phonema.c7", "phonlen.c7"}, false,
+     {"BASREZ.C7", "phonema.c7", "phonlen.c7"},
+     false,
      "'2' Down Enter Ctrl+F6 'ма/ма' Enter F10 wait:300 x Esc Esc wait:1000 '7' wait:1000 Esc wait:500 Esc"},
     // The editor takes no key while its piece plays: Alt+1 typed meanwhile ends it at the
     // piece's end.
-    {"scorepad left with Alt+1 typed during its piece, then dictaphone", {"git", "demo.not"}, false,
+    {"scorepad left with Alt+1 typed during its piece, then dictaphone",
+     {"git", "demo.not"},
+     false,
      "'4' F7 'demo.not' Enter Alt+2 Alt+1 wait:1000 '7' wait:1000 Esc wait:500 Esc"},
 };
 
@@ -103,10 +110,11 @@ TEST(ProgramChange, NothingOfTheLastProgramsSoundComesBackWhenTheNextStarts) {
     // The second program makes none of its own: from the first one's end on, silence.
     const auto loud = std::find_if(out.samples.begin() + static_cast<std::ptrdiff_t>(quietFrom), out.samples.end(),
                                    [](float s) { return std::fabs(s) > kSilence; });
-    EXPECT_EQ(loud, out.samples.end())
-        << "sound at " << static_cast<double>(loud - out.samples.begin()) / pc::kHostRateHz << " s, the first program ended at "
-        << static_cast<double>(host.ends[0]) / pc::kNsPerSecond << " s; peak "
-        << peak(quietFrom, out.samples.size());
+    EXPECT_EQ(loud, out.samples.end()) << "sound at "
+                                       << static_cast<double>(loud - out.samples.begin()) / pc::kHostRateHz
+                                       << " s, the first program ended at "
+                                       << static_cast<double>(host.ends[0]) / pc::kNsPerSecond << " s; peak "
+                                       << peak(quietFrom, out.samples.size());
   }
 }
 

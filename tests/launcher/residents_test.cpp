@@ -72,8 +72,8 @@ TEST(Residents, InstalledOnceForBothProgramsOfALauncherRunAndLeftOutWithoutTheDr
     bool present;
   } cases[] = {
       {true, false, true},
-      {true, true, false},   // --no-speech-driver leaves the vector empty
-      {false, true, true},   // the option leaves out only the speech driver
+      {true, true, false},  // --no-speech-driver leaves the vector empty
+      {false, true, true},  // the option leaves out only the speech driver
   };
   for (const auto& c : cases) {
     seen = {};

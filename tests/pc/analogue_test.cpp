@@ -33,7 +33,8 @@ void playSlotSquare(pc::Pc& pc, std::int8_t level, int half) {
   auto periods = std::make_shared<int>(0);
   pc.machine.setVector(0x0F, pc.installHandler("square", [&pc, level, half, periods](pc::Regs&) {
     const std::int8_t v = ((*periods)++ / half) % 2 == 0 ? level : static_cast<std::int8_t>(-level - 1);
-    for (std::uint16_t i = 0; i < 8; ++i) pc.poke(0xEA00, static_cast<std::uint16_t>(2 * i), static_cast<std::uint8_t>(v));
+    for (std::uint16_t i = 0; i < 8; ++i)
+      pc.poke(0xEA00, static_cast<std::uint16_t>(2 * i), static_cast<std::uint8_t>(v));
     pc.out(0x20, 0x20);
   }));
   pc.out(0x21, 0x7F);
@@ -55,7 +56,9 @@ TEST(BoardAnalogue, SlotSquareWaveAtPeriod125) {
   EXPECT_NEAR(support::binHz(support::peakBin(db), kFft), 625.0, 2.0);
   // The odd harmonics of a square of 16 samples stand at sin(pi / 16) / sin(k pi / 16) of the
   // fundamental (not 1 / k: the square is sampled at 10 kHz)...
-  auto harmonicDb = [](int k) { return 20 * std::log10(std::sin(std::numbers::pi / 16) / std::sin(k * std::numbers::pi / 16)); };
+  auto harmonicDb = [](int k) {
+    return 20 * std::log10(std::sin(std::numbers::pi / 16) / std::sin(k * std::numbers::pi / 16));
+  };
   EXPECT_NEAR(support::strongestDb(db, kFft, 1865, 1885), harmonicDb(3), 0.5);
   EXPECT_NEAR(support::strongestDb(db, kFft, 3115, 3135), harmonicDb(5), 0.5);
   EXPECT_LT(support::strongestDb(db, kFft, 1100, 1400), -80);  // ...and no even ones

@@ -30,7 +30,8 @@ template <class Body>
 void withKeys(pc::Pc& pc, const std::string& script, Body body) {
   auto parsed = host::parseScript(script);
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-  host::HeadlessHost h(host::KeyScript(std::move(parsed.items), [](pc::Pc&, const std::string&) { return std::string(); }));
+  host::HeadlessHost h(
+      host::KeyScript(std::move(parsed.items), [](pc::Pc&, const std::string&) { return std::string(); }));
   pc.setHost(&h);
   try {
     body();

@@ -18,9 +18,8 @@ namespace {
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("dos_test_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("dos_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     cfg.workDir = dir;
@@ -174,8 +173,24 @@ TEST_F(DosFiles, NamesStayInsideTheWorkFolder) {
 // "path not found", opening one "file not found" even where the host folder has such a file.
 TEST_F(DosFiles, NamesDosRefusesAreRefused) {
   pc::Pc pc(cfg);
-  const std::string refused[] = {".pc7", "sub\\.x", "a*b?", "a?", "*.*", "a<b", "a>b", "a|b", "a\"b", "a+b", "a,b",
-                                 "a;b", "a=b", "a[b", "a]b", "a\tb", std::string("a\x01.b"), std::string("a\x1F")};
+  const std::string refused[] = {".pc7",
+                                 "sub\\.x",
+                                 "a*b?",
+                                 "a?",
+                                 "*.*",
+                                 "a<b",
+                                 "a>b",
+                                 "a|b",
+                                 "a\"b",
+                                 "a+b",
+                                 "a,b",
+                                 "a;b",
+                                 "a=b",
+                                 "a[b",
+                                 "a]b",
+                                 "a\tb",
+                                 std::string("a\x01.b"),
+                                 std::string("a\x1F")};
   fs::create_directories(dir / "sub");
   for (const std::string& name : refused) {
     SCOPED_TRACE(name);
@@ -187,8 +202,8 @@ TEST_F(DosFiles, NamesDosRefusesAreRefused) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);  // sub
   // What DOS takes still works: dots inside, "." and "..", box-drawing and Cyrillic codes.
-  for (const std::string& name : {std::string("a.b.c"), std::string(".\\x.y"), std::string("sub\\..\\z"),
-                                  pc::utf8ToCp866("ы═.dat")}) {
+  for (const std::string& name :
+       {std::string("a.b.c"), std::string(".\\x.y"), std::string("sub\\..\\z"), pc::utf8ToCp866("ы═.dat")}) {
     SCOPED_TRACE(name);
     auto h = pc.dos.create(name);
     ASSERT_TRUE(h.ok());
@@ -315,7 +330,8 @@ TEST_F(DosFiles, FileFunctionsThroughInt21WithCarryOnError) {
       for (std::size_t i = 0; i <= text.size(); ++i)
         pc.mem.at(kNameSeg, static_cast<std::uint16_t>(i)) = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
     } else if (s.ax >> 8 == 0x40) {
-      for (std::size_t i = 0; i < text.size(); ++i) pc.mem.at(kDataSeg, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(text[i]);
+      for (std::size_t i = 0; i < text.size(); ++i)
+        pc.mem.at(kDataSeg, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(text[i]);
     }
     pc.intr(0x21, r);
     EXPECT_EQ(r.carry(), s.carry) << s.what;

@@ -185,7 +185,8 @@ TEST(Graph, ImageRoundTripAndPutOperations) {
     pc::Adapter adapter;
     int rowBytes;  // 13 pixels: 2 bytes at 1 bit, 4 at 2 bits, 4 planes of 2 bytes
   };
-  for (const Case& c : {Case{CGAHi, pc::Adapter::Cga, 2}, Case{CGAC0, pc::Adapter::Cga, 4}, Case{EGALo, pc::Adapter::Ega, 8}}) {
+  for (const Case& c :
+       {Case{CGAHi, pc::Adapter::Cga, 2}, Case{CGAC0, pc::Adapter::Cga, 4}, Case{EGALo, pc::Adapter::Ega, 8}}) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.adapter == pc::Adapter::Ega ? " EGA" : " CGA"));
     GraphScreen s(c.mode, c.adapter);
     const int colors = s.g.getMaxColor() + 1;
@@ -263,7 +264,8 @@ TEST(Graph, TextOnTheGraphicsScreen) {
   GraphScreen s;
   auto cellShows = [&](int column, std::uint8_t ch) {
     for (int r = 0; r < 8; ++r)
-      if (s.pc.mem.at(0xB800, pc::Video::cgaOffset(8 + r, column)) != pc::kFont8x8[ch][static_cast<std::size_t>(r)]) return false;
+      if (s.pc.mem.at(0xB800, pc::Video::cgaOffset(8 + r, column)) != pc::kFont8x8[ch][static_cast<std::size_t>(r)])
+        return false;
     return true;
   };
   // Pixel text inside a viewport that starts at (8, 8): cell (1, 1) of the 0-based grid.

@@ -26,9 +26,9 @@ TEST(BoardInput, OffsetBinaryClippedAtFullScale) {
     float in;
     std::uint8_t code;
   };
-  const Case cases[] = {{0.0f, 0x80},  {1.0f, 0xFF},    {-1.0f, 0x00}, {0.5f, 0xC0},
-                        {-0.5f, 0x40}, {1 / 128.f, 0x81}, {3.0f, 0xFF}, {-3.0f, 0x00},
-                        {std::numeric_limits<float>::quiet_NaN(), 0x80}};
+  const Case cases[] = {{0.0f, 0x80}, {1.0f, 0xFF},  {-1.0f, 0x00},
+                        {0.5f, 0xC0}, {-0.5f, 0x40}, {1 / 128.f, 0x81},
+                        {3.0f, 0xFF}, {-3.0f, 0x00}, {std::numeric_limits<float>::quiet_NaN(), 0x80}};
   pc::Pc pc;
   StepSignal signal;
   pc.board.setAudioSource(&signal);

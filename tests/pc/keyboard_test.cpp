@@ -85,11 +85,11 @@ TEST(Keyboard, NamesGiveBiosCodes) {
     Key key;
   };
   const Case cases[] = {
-      {"Esc", {0x1B, 0x01}},     {"Enter", {0x0D, 0x1C}},  {"F1", {0, 0x3B}},        {"f10", {0, 0x44}},
-      {"Up", {0, 0x48}},         {"PgDn", {0, 0x51}},      {"Ins", {0, 0x52}},       {"Del", {0, 0x53}},
-      {"Backspace", {8, 0x0E}},  {"Space", {' ', 0x39}},   {"Alt+E", {0, 0x12}},     {"Alt+P", {0, 0x19}},
-      {"Ctrl+Left", {0, 0x73}},  {"Shift+F1", {0, 0x54}},  {"Ctrl-C", {3, 0x2E}},    {"a", {'a', 0x1E}},
-      {"Shift+a", {'A', 0x1E}},  {"~", {'~', 0x29}},       {"{", {'{', 0x1A}},       {"Alt+1", {0, 0x78}},
+      {"Esc", {0x1B, 0x01}},    {"Enter", {0x0D, 0x1C}}, {"F1", {0, 0x3B}},     {"f10", {0, 0x44}},
+      {"Up", {0, 0x48}},        {"PgDn", {0, 0x51}},     {"Ins", {0, 0x52}},    {"Del", {0, 0x53}},
+      {"Backspace", {8, 0x0E}}, {"Space", {' ', 0x39}},  {"Alt+E", {0, 0x12}},  {"Alt+P", {0, 0x19}},
+      {"Ctrl+Left", {0, 0x73}}, {"Shift+F1", {0, 0x54}}, {"Ctrl-C", {3, 0x2E}}, {"a", {'a', 0x1E}},
+      {"Shift+a", {'A', 0x1E}}, {"~", {'~', 0x29}},      {"{", {'{', 0x1A}},    {"Alt+1", {0, 0x78}},
   };
   for (const Case& c : cases) {
     const auto k = pc::keyByName(c.name);
@@ -122,4 +122,3 @@ TEST(Keyboard, Cp866LiteralsConvertAtCompileTime) {
 }
 
 }  // namespace
-

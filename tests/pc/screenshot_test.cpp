@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A folder of this test process's own, so parallel runs never share a file.
 fs::path scratch() {
-  const fs::path dir = fs::temp_directory_path() / ("pc_video_shots_" + std::to_string(::getpid()));
+  fs::path dir = fs::temp_directory_path() / ("pc_video_shots_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   return dir;
 }

@@ -45,17 +45,24 @@ struct Golden {
 TEST(SoundGolden, FixedRunsSoundAsRecorded) {
   const Golden runs[] = {
       // wavelab: the README's scale, synthesised and played with '='.
-      {"wavelab", {"PARAM.TAB", nullptr},
+      {"wavelab",
+       {"PARAM.TAB", nullptr},
        "Down Down Down Down Down Down Down Down Down Enter Enter '1 39.0625 0' Enter Esc Esc Up Up Up Enter '1' "
        "Enter Down Enter Down Down Enter Esc Down Enter '*' '1' Enter Ins '*' '42' Enter Ins '=' wait:2500 Esc Esc",
-       false, 0x1748b1fb74cbac3d, 120146},  // one frame longer than at first: the closing wait
-                                             // counts from when '=' is read, 20 us after it came
+       false,
+       0x1748b1fb74cbac3d,
+       120146},  // one frame longer than at first: the closing wait
+                 // counts from when '=' is read, 20 us after it came
       // drumkit: figure 1 for a bar, then live hits. The wait after F10 starts at the figure's
       // first look at the keys after reading F10, one step (61 ms) after F10 came, so Q and the
       // hits after it come that much later than at first; the samples up to Q (7.299 s) are
       // unchanged.
-      {"drumkit", {"kubex.gfx", "kubex.dat"}, "1 F9 wait:1000 F10 wait:2200 Q wait:250 Y Z A S wait:400", false,
-       0x12479502b4300b95, 384457},
+      {"drumkit",
+       {"kubex.gfx", "kubex.dat"},
+       "1 F9 wait:1000 F10 wait:2200 Q wait:250 Y Z A S wait:400",
+       false,
+       0x12479502b4300b95,
+       384457},
       // dictaphone: a recording of the tone and its playback, at the default and the low rate.
       {"dictaphone", {nullptr, nullptr}, "F1 F2 wait:300 Alt+E F1 F2 wait:300", true, 0xe90d5a1c4aa82d8c, 1920568},
   };

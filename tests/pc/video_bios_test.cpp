@@ -68,8 +68,11 @@ struct ModeCase {
 };
 
 TEST(VideoBios, EveryCodeReadsBackInEveryMode) {
-  const ModeCase cases[] = {{pc::Adapter::Cga, 3, 0x1E}, {pc::Adapter::Cga, 6, 1}, {pc::Adapter::Cga, 4, 2},
-                            {pc::Adapter::Cga, 5, 3}, {pc::Adapter::Ega, pc::Video::kEgaMode, 12}};
+  const ModeCase cases[] = {{pc::Adapter::Cga, 3, 0x1E},
+                            {pc::Adapter::Cga, 6, 1},
+                            {pc::Adapter::Cga, 4, 2},
+                            {pc::Adapter::Cga, 5, 3},
+                            {pc::Adapter::Ega, pc::Video::kEgaMode, 12}};
   for (const auto& m : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << m.mode);
     pc::Pc pc(config(m.adapter));

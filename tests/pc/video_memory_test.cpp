@@ -32,11 +32,11 @@ struct PixelAddress {
 
 // Even lines from 0000h, odd lines from 2000h, 80 bytes a line, leftmost pixel in the high bits.
 const PixelAddress kAddresses[] = {
-    {6, 0, 0, 0x0000, 0x80},   {6, 7, 0, 0x0000, 0x01},   {6, 8, 0, 0x0001, 0x80},
-    {6, 639, 0, 0x004F, 0x01}, {6, 0, 1, 0x2000, 0x80},   {6, 13, 2, 0x0051, 0x04},
-    {6, 0, 198, 0x1EF0, 0x80}, {6, 639, 199, 0x3F3F, 0x01},  // the last line, the last byte
-    {4, 0, 0, 0x0000, 0xC0},   {4, 1, 0, 0x0000, 0x30},   {4, 3, 0, 0x0000, 0x03},
-    {4, 4, 0, 0x0001, 0xC0},   {4, 319, 0, 0x004F, 0x03}, {4, 2, 1, 0x2000, 0x0C},
+    {6, 0, 0, 0x0000, 0x80},     {6, 7, 0, 0x0000, 0x01},     {6, 8, 0, 0x0001, 0x80},
+    {6, 639, 0, 0x004F, 0x01},   {6, 0, 1, 0x2000, 0x80},     {6, 13, 2, 0x0051, 0x04},
+    {6, 0, 198, 0x1EF0, 0x80},   {6, 639, 199, 0x3F3F, 0x01},  // the last line, the last byte
+    {4, 0, 0, 0x0000, 0xC0},     {4, 1, 0, 0x0000, 0x30},     {4, 3, 0, 0x0000, 0x03},
+    {4, 4, 0, 0x0001, 0xC0},     {4, 319, 0, 0x004F, 0x03},   {4, 2, 1, 0x2000, 0x0C},
     {4, 319, 199, 0x3F3F, 0x03}, {5, 318, 199, 0x3F3F, 0x0C},
 };
 
@@ -49,7 +49,8 @@ TEST(VideoMemory, CgaPixelAddressesFollowTheInterleave) {
     EXPECT_EQ(s.vram(a.offset), a.mask);
     // Exactly one byte of the 16 KiB changed.
     int changed = 0;
-    for (std::uint32_t off = 0; off < pc::Video::kMemoryBytes; ++off) changed += s.vram(static_cast<std::uint16_t>(off)) != 0;
+    for (std::uint32_t off = 0; off < pc::Video::kMemoryBytes; ++off)
+      changed += s.vram(static_cast<std::uint16_t>(off)) != 0;
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(s.pc.video.pixel(a.x, a.y), a.mode == 6 ? 1 : 3);
     // A program that writes the byte itself sees the same pixel.
@@ -66,7 +67,8 @@ TEST(VideoMemory, OffScreenPixelsAreIgnored) {
     s.pc.video.setPixel(x, y, 1);
     EXPECT_EQ(s.pc.video.pixel(x, y), 0);
   }
-  for (std::uint32_t off = 0; off < pc::Video::kMemoryBytes; ++off) ASSERT_EQ(s.vram(static_cast<std::uint16_t>(off)), 0);
+  for (std::uint32_t off = 0; off < pc::Video::kMemoryBytes; ++off)
+    ASSERT_EQ(s.vram(static_cast<std::uint16_t>(off)), 0);
 }
 
 TEST(VideoMemory, SetModeClearsAsTheBiosDoes) {
@@ -125,7 +127,7 @@ TEST(VideoRender, TextAttributesBlinkAndCursor) {
   s.pc.poke(0xB800, (1 * 80 + 3) * 2 + 1, 0x9E);  // blink, yellow on blue
   s.pc.videoBios.setCursor(10, 5);
   EXPECT_EQ(s.shown(2 * 8 + 3, 8 + 3), 0xFFFFFFu);
-  EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0xFFFF55u);  // on-phase at time 0
+  EXPECT_EQ(s.shown(3 * 8 + 3, 8 + 3), 0xFFFF55u);   // on-phase at time 0
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 7), 0xAAAAAAu);  // cursor lines 6..7 in the cell's colour
   EXPECT_EQ(s.shown(10 * 8, 5 * 8 + 5), 0x000000u);
   const int before = s.pc.video.blinkState();

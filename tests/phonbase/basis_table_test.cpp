@@ -72,8 +72,8 @@ TEST_F(BasisTableTest, TypingNamesFlagsAndLengths) {
       {"'xyz0'", "xyz00", false, 0},
       {"F7 9", "P0 01", false, 1},  // 39h AND 7
       {"F7 7", "P0 07", false, 7},
-      {"F7 7 'q'", "q0 07", false, 7},  // after F7 typing starts at the name again
-      {"'xyz1k'", "kyz10", true, 0},    // after the flag, the name again
+      {"F7 7 'q'", "q0 07", false, 7},         // after F7 typing starts at the name again
+      {"'xyz1k'", "kyz10", true, 0},           // after the flag, the name again
       {"F1 Home Ins 'm'", "m0 00", false, 0},  // other extended keys are never typed
   };
   for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(BasisTableTest, OddFilesStillGiveFiveColumnCells) {
   names[10] = 'e';
   names[11] = 'f';
   Bytes lengths(256, 0);
-  lengths[0] = 9;     // shown by its low three bits
+  lengths[0] = 9;  // shown by its low three bits
   lengths[1] = 0xFF;
   writeFile(dir() / "phonema.c7", names);
   writeFile(dir() / "phonlen.c7", lengths);

@@ -22,7 +22,9 @@ inline double w2(int i) {
 }
 
 inline std::int8_t wrap8(long v) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(v & 0xFF)); }
-inline long roundAway(double v) { return v < 0 ? -static_cast<long>(std::floor(-v + 0.5)) : static_cast<long>(std::floor(v + 0.5)); }
+inline long roundAway(double v) {
+  return v < 0 ? -static_cast<long>(std::floor(-v + 0.5)) : static_cast<long>(std::floor(v + 0.5));
+}
 
 inline void referenceCut(Buffer& b, unsigned cursor, bool voiced) {
   const int n = voiced ? 128 : 64;

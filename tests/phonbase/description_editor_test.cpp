@@ -56,8 +56,7 @@ TEST_F(DescriptionEditorTest, Keys) {
        [](const B& b) { EXPECT_EQ(speech::signedIncrement(b.Description[0].attribute), 9); }, 0},
       {"Up on 0 gives -1", [](B& b) { b.Description[1].attribute = 0x00; }, "Right Up",
        [](const B& b) { EXPECT_EQ(b.Description[1].attribute, 0x11); }, 1},
-      {"+ wraps 7 to 0", three, "+",
-       [](const B& b) { EXPECT_EQ(b.Description[0].attribute, 0x40); }, 0},
+      {"+ wraps 7 to 0", three, "+", [](const B& b) { EXPECT_EQ(b.Description[0].attribute, 0x40); }, 0},
       {"- wraps 0 to 7", [](B& b) { b.Description[0].attribute = 0x05; }, "-",
        [](const B& b) { EXPECT_EQ(b.Description[0].attribute, 0xE5); }, 0},
       {"Ins loses entry 255", numbered, "Right Ins",
@@ -66,51 +65,74 @@ TEST_F(DescriptionEditorTest, Keys) {
          EXPECT_EQ(b.Description[1], (DescriptionEntry{255, 0}));
          EXPECT_EQ(b.Description[2], (DescriptionEntry{1, 0}));
          EXPECT_EQ(b.Description[255], (DescriptionEntry{254, 0}));
-       }, 1},
+       },
+       1},
       {"Ins at 255 puts the one-unit pause there", numbered, "End Ins",
        [](const B& b) {
          EXPECT_EQ(b.Description[254], (DescriptionEntry{254, 0}));
          EXPECT_EQ(b.Description[255], (DescriptionEntry{255, 0}));
-       }, 255},
+       },
+       255},
       {"Del keeps entry 255", numbered, "Del",
        [](const B& b) {
          EXPECT_EQ(b.Description[0], (DescriptionEntry{1, 0}));
          EXPECT_EQ(b.Description[254], (DescriptionEntry{255, 0}));
          EXPECT_EQ(b.Description[255], (DescriptionEntry{255, 0}));
-       }, 0},
+       },
+       0},
       {"Del at 255 does nothing", numbered, "End Del",
-       [](const B& b) { EXPECT_EQ(b.Description[255], (DescriptionEntry{255, 0})); }, 255},
+       [](const B& b) {
+         EXPECT_EQ(b.Description[255], (DescriptionEntry{255, 0}));
+       },
+       255},
       {"F2 wraps, then clamps", [](B&) {}, "Right F2 '-101' Enter",
        [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 179); }, 0},
       {"F2 raises to 40", [](B& b) { b.MonotonePeriod = 50; }, "F2 '-20' Enter",
        [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 40); }, 0},
-      {"F2 with no number", [](B&) {}, "Right F2 'x' Enter",
-       [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 100); }, 1},
-      {"Ctrl+F2 clears every increment", [](B& b) {
+      {"F2 with no number", [](B&) {}, "Right F2 'x' Enter", [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 100); }, 1},
+      {"Ctrl+F2 clears every increment",
+       [](B& b) {
          for (auto& d : b.Description) d.attribute = 0x3F;
-       }, "Right Ctrl+F2 '179' Enter",
+       },
+       "Right Ctrl+F2 '179' Enter",
        [](const B& b) {
          EXPECT_EQ(b.MonotonePeriod, 179);
          for (const auto& d : b.Description) ASSERT_EQ(d.attribute, 0x20);
-       }, 0},
+       },
+       0},
       {"Ctrl+F2 refuses 39", [](B& b) { b.Description[9].attribute = 0x3F; }, "Right Ctrl+F2 '39' Enter",
        [](const B& b) {
          EXPECT_EQ(b.MonotonePeriod, 100);
          EXPECT_EQ(b.Description[9].attribute, 0x3F);
-       }, 1},
-      {"Ctrl+F2 refuses 180", [](B&) {}, "Ctrl+F2 '180' Enter",
-       [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 100); }, 0},
+       },
+       1},
+      {"Ctrl+F2 refuses 180", [](B&) {}, "Ctrl+F2 '180' Enter", [](const B& b) { EXPECT_EQ(b.MonotonePeriod, 100); },
+       0},
       {"F5 empties from the cursor", numbered, "Right Right F5",
        [](const B& b) {
          EXPECT_EQ(b.Description[1], (DescriptionEntry{1, 0}));
          for (int i = 2; i < 256; ++i) ASSERT_EQ(b.Description[static_cast<std::size_t>(i)], kEmpty);
-       }, 2},
+       },
+       2},
       {"F9 a voiceless phoneme clears the increment", [](B& b) { b.Description[0].attribute = 0x45; }, "F9 'P1' Enter",
-       [](const B& b) { EXPECT_EQ(b.Description[0], (DescriptionEntry{1, 0x40})); }, 0},
+       [](const B& b) {
+         EXPECT_EQ(b.Description[0], (DescriptionEntry{1, 0x40}));
+       },
+       0},
       {"F9 a voiced one keeps it", [](B& b) { b.Description[0].attribute = 0x45; }, "F9 'P2' Enter",
-       [](const B& b) { EXPECT_EQ(b.Description[0], (DescriptionEntry{2, 0x45})); }, 0},
-      {"F9 unknown name", [](B& b) { b.Description[0] = {7, 0x45}; }, "F9 'zz' Enter",
-       [](const B& b) { EXPECT_EQ(b.Description[0], (DescriptionEntry{7, 0x45})); }, 0},
+       [](const B& b) {
+         EXPECT_EQ(b.Description[0], (DescriptionEntry{2, 0x45}));
+       },
+       0},
+      {"F9 unknown name",
+       [](B& b) {
+         b.Description[0] = {7, 0x45};
+       },
+       "F9 'zz' Enter",
+       [](const B& b) {
+         EXPECT_EQ(b.Description[0], (DescriptionEntry{7, 0x45}));
+       },
+       0},
       {"Ctrl+F9 6 is code 4", [](B& b) { b.Description[0].attribute = 0x15; }, "Ctrl+F9 '6' Enter",
        [](const B& b) { EXPECT_EQ(b.Description[0].attribute, 0x95); }, 0},
       {"Ctrl+F9 11 is code 7", [](B&) {}, "Ctrl+F9 '11' Enter",
@@ -249,7 +271,7 @@ TEST_F(NamesToEntriesTest, TheIncrementsFollowTheTargets) {
   enter(c, "ММаААмММаА_2_4", {100, 125, 130, 140, 140, 140, 140, 140, 140});
   EXPECT_EQ(p->Phrase.MonotonePeriod, 100);
   const DescriptionEntry want[] = {{0, 0x20}, {1, 0x0F}, {2, 0x47}, {3, 0x09}, {0, 0x31},
-                                   {1, 0x00}, {2, 0x40}, {252, 0}, {253, 0},  {255, 0xA0}};
+                                   {1, 0x00}, {2, 0x40}, {252, 0},  {253, 0},  {255, 0xA0}};
   for (std::size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(e(static_cast<int>(i)), want[i]) << i;
   EXPECT_EQ(e(10), kEmpty);
   EXPECT_EQ(c, 10);
@@ -276,7 +298,8 @@ TEST_F(NamesToEntriesTest, UnknownNamesUseUpTheirTargets) {
 TEST_F(NamesToEntriesTest, NothingPastEntry255) {
   int c = 252;
   enter(c, "МААААА", {100, 100, 100, 100, 100, 100});
-  EXPECT_EQ(e(255), (DescriptionEntry{2, static_cast<std::uint8_t>(0x40 | speech::incrementCodeFor(100 - periodAt(*p, 254)))}));
+  EXPECT_EQ(e(255),
+            (DescriptionEntry{2, static_cast<std::uint8_t>(0x40 | speech::incrementCodeFor(100 - periodAt(*p, 254)))}));
   EXPECT_EQ(c, 255) << "the cursor stays on the last entry";
   int d = 255;
   enter(d, "М", {100});

@@ -84,8 +84,9 @@ TEST_P(PeriodCut, MatchesTheReferenceOverTheWholeBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PeriodCut,
-                         ::testing::Values(CutCase{"voiced at 1000", true, 1000}, CutCase{"voiced at 10 wraps", true, 10},
-                                           CutCase{"voiced at 0", true, 0}, CutCase{"voiced at 65530", true, 65530},
+                         ::testing::Values(CutCase{"voiced at 1000", true, 1000},
+                                           CutCase{"voiced at 10 wraps", true, 10}, CutCase{"voiced at 0", true, 0},
+                                           CutCase{"voiced at 65530", true, 65530},
                                            CutCase{"voiceless at 3000", false, 3000},
                                            CutCase{"voiceless at 65500 wraps", false, 65500},
                                            CutCase{"voiceless at 40 reads its own window", false, 40}),
@@ -128,7 +129,7 @@ TEST(PeriodCut, VoicedCutOfAConstantHasNoMean) {
   phonbase::cutVoicedPeriod(m.buffer, 4000);
   long sum = 0;
   for (std::uint16_t i = 0; i < 128; ++i) sum += m.buffer.s8(i);
-  EXPECT_LE(std::labs(sum), 64);  // rounding of 128 samples at most
+  EXPECT_LE(std::labs(sum), 64);       // rounding of 128 samples at most
   EXPECT_NEAR(m.buffer.s8(40), 0, 1);  // 60 - Round(60 + a rounding error) in the flat part
 }
 

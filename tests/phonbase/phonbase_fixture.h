@@ -118,8 +118,8 @@ class PhonbaseTest : public ::testing::Test {
 
   // Columns `column`.. of a screen line (1-based, `count` of them), counted in characters.
   static std::string cells(const std::string& utf8Line, int column, int count) {
-    return pc::cp866ToUtf8(pc::utf8ToCp866(utf8Line).substr(static_cast<std::size_t>(column - 1),
-                                                             static_cast<std::size_t>(count)));
+    return pc::cp866ToUtf8(
+        pc::utf8ToCp866(utf8Line).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(count)));
   }
   std::vector<std::string> screen() const { return pc::screenLines(pc->video); }
   std::vector<std::string> shotLines(const std::string& name) const {
@@ -128,7 +128,7 @@ class PhonbaseTest : public ::testing::Test {
   }
 
  private:
-  std::unique_ptr<support::ScriptedMachine> first_;    // the folder before the first machine
+  std::unique_ptr<support::ScriptedMachine> first_;  // the folder before the first machine
   std::unique_ptr<support::ScriptedMachine> machine_;
 
  protected:

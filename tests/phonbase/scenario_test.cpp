@@ -87,7 +87,8 @@ using namespace phonbase_test;
 TEST_F(PhonbaseTest, TheDescriptionOutlivesItsMode) {
   const std::filesystem::path seeds = DEFAULT_DATA_DIR;
   for (const char* name : kFiles) std::filesystem::copy_file(seeds / name, dir() / name);
-  ASSERT_EQ(run("Down Enter F6 'АОУ' Enter Right " + shot("first.txt") + " Esc Enter " + shot("again.txt") + " Esc Esc"), 0);
+  ASSERT_EQ(
+      run("Down Enter F6 'АОУ' Enter Right " + shot("first.txt") + " Esc Enter " + shot("again.txt") + " Esc Esc"), 0);
   const auto first = shotLines("first.txt");
   const auto again = shotLines("again.txt");
   // The names stand one length apart: each entry is as long as its phoneme's default length.

@@ -46,17 +46,13 @@ TEST_F(SignalEditorTest, CursorKeys) {
     std::uint16_t to;
   };
   const Case cases[] = {
-      {500, "Right", 511},           // never into the next page
-      {1000, "Right", 1020},         {1034, "Left", 1024},  {1050, "Left", 1030},
-      {1000, "- Right", 1001},       {1000, "- - Right", 1020},
-      {1500, "Home", 1024},          {1500, "End", 1535},
-      {300, "PgUp", 0},              {1500, "PgUp", 988},
-      {65000, "PgDn", 65512},        // page 127 by PgDn
-      {65100, "PgDn", 65100},        // from FE00h on it stays
-      {7, "'*' '30' Enter", 15360},  {7, "'*' '126' Enter", 64512},
-      {7, "'*' '0' Enter", 0},       {7, "'*' '127' Enter", 7},
-      {7, "'*' '-1' Enter", 7},      {7, "'*' 'x' Enter", 7},
-      {7, "'*' Enter", 7},
+      {500, "Right", 511},  // never into the next page
+      {1000, "Right", 1020},        {1034, "Left", 1024},          {1050, "Left", 1030},    {1000, "- Right", 1001},
+      {1000, "- - Right", 1020},    {1500, "Home", 1024},          {1500, "End", 1535},     {300, "PgUp", 0},
+      {1500, "PgUp", 988},          {65000, "PgDn", 65512},  // page 127 by PgDn
+      {65100, "PgDn", 65100},                                // from FE00h on it stays
+      {7, "'*' '30' Enter", 15360}, {7, "'*' '126' Enter", 64512}, {7, "'*' '0' Enter", 0}, {7, "'*' '127' Enter", 7},
+      {7, "'*' '-1' Enter", 7},     {7, "'*' 'x' Enter", 7},       {7, "'*' Enter", 7},
   };
   for (const Case& c : cases) {
     p->Cursor = c.from;
@@ -240,7 +236,8 @@ TEST_F(SignalEditorTest, PlayWithoutPointersAndBetweenTwo) {
 }
 
 TEST_F(SignalEditorTest, PeriodWindowAndTheBasis) {
-  for (unsigned i = 0; i < 65536; ++i) p->WorkBuffer.setU8(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i * 13));
+  for (unsigned i = 0; i < 65536; ++i)
+    p->WorkBuffer.setU8(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i * 13));
   const auto basis = p->Basis;
   p->CurrentPhoneme = 2;
   p->Cursor = 1000;
@@ -363,8 +360,8 @@ TEST_F(PhonbaseTest, GridShowsOnBothAdapters) {
     phonbase::startUp(*p, {});
     keys("x");
     until([&] { phonbase::signalEditor(*p); });
-    EXPECT_EQ(p->graph.getPixel(11, 20), colour);   // row 1 of the grid, point 1
-    EXPECT_EQ(p->graph.getPixel(52, 6), colour);    // column 1, point 1
+    EXPECT_EQ(p->graph.getPixel(11, 20), colour);  // row 1 of the grid, point 1
+    EXPECT_EQ(p->graph.getPixel(52, 6), colour);   // column 1, point 1
     EXPECT_EQ(p->graph.getPixel(12, 20), 0);
     EXPECT_EQ(p->graph.getPixel(200, 96), p->graph.getMaxColor()) << "the base line";
   }

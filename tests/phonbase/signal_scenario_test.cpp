@@ -78,9 +78,9 @@ TEST_F(SignalScenario, VoiceCapturedCutIntoTheBasisAndSaved) {
   const std::string capture = "Enter F6 x wait:100 x Ins ";  // mode 1, capture, leave the panorama, pointer 1 at 512
   const std::string cutAndSave =
       "'*' '30' Enter Ctrl+F3 'voice.raw' Enter y "  // 512 .. 15,359
-      "'*' '20' Enter F5 F8 y "                        // voiced period at 10,240 into phoneme 0
-      "F9 Right Enter '*' '25' Enter Ctrl+F5 F8 y "    // voiceless segment at 12,800 into phoneme 1
-      "Esc Down Down Enter Down Enter Down Enter ";    // the file mode writes BASREZ.C7
+      "'*' '20' Enter F5 F8 y "                      // voiced period at 10,240 into phoneme 0
+      "F9 Right Enter '*' '25' Enter Ctrl+F5 F8 y "  // voiceless segment at 12,800 into phoneme 1
+      "Esc Down Down Enter Down Enter Down Enter ";  // the file mode writes BASREZ.C7
   const std::string readBack =
       "Up Up Enter Ctrl+F10 '*' '1' Enter F3 'voice.raw' Enter x "
       "'*' '30' Enter Ctrl+F3 'again.raw' Enter y ";
@@ -102,7 +102,9 @@ TEST_F(SignalScenario, VoiceCapturedCutIntoTheBasisAndSaved) {
   ASSERT_EQ(basis.size(), 5u * 128) << "up to the name *** of phoneme 5";
   for (int i = 0; i < 128; ++i) {
     EXPECT_EQ(static_cast<std::int8_t>(basis[static_cast<std::size_t>(i)]), voiced[static_cast<std::size_t>(i)]) << i;
-    EXPECT_EQ(static_cast<std::int8_t>(basis[static_cast<std::size_t>(128 + i)]), voiceless[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(static_cast<std::int8_t>(basis[static_cast<std::size_t>(128 + i)]),
+              voiceless[static_cast<std::size_t>(i)])
+        << i;
   }
   EXPECT_EQ(basis[0] & 1, 0);
   EXPECT_EQ(basis[128] & 1, 1);

@@ -53,7 +53,8 @@ TEST_F(SpeechTest, F10AssemblesAtPointerFiveAndSetsPointerSix) {
 }
 
 TEST_F(SpeechTest, CtrlF10PlaysPointerSixSamplesFromPointerFive) {
-  for (std::uint16_t i = 0; i < 800; ++i) p->WorkBuffer.setU8(static_cast<std::uint16_t>(3000 + i), (i / 10) % 2 ? 60 : 0xC4);
+  for (std::uint16_t i = 0; i < 800; ++i)
+    p->WorkBuffer.setU8(static_cast<std::uint16_t>(3000 + i), (i / 10) % 2 ? 60 : 0xC4);
   p->PointerCount = 6;
   p->Pointers[5] = 3000;
   p->Pointers[6] = 800;
@@ -122,8 +123,8 @@ TEST_F(PhonbaseTest, TypedPhraseIsSeenSavedAndHeard) {
 
   // Targets 100 125 130 140 140 140 140 140 140: increments 0, +25 (limited: code 15, 23), +7,
   // +10 (code 9, 11 samples: 141), -1, 0, 0, 0, 0; then the closing pause.
-  const Bytes image{100, 0x00, 0x20, 0x01, 0x0F, 0x02, 0x87, 0x03, 0x09, 0x00, 0x31,
-                    0x01, 0x00, 0x02, 0x80, 0xFC, 0x40, 0xFD, 0x40};
+  const Bytes image{100,  0x00, 0x20, 0x01, 0x0F, 0x02, 0x87, 0x03, 0x09, 0x00,
+                    0x31, 0x01, 0x00, 0x02, 0x80, 0xFC, 0x40, 0xFD, 0x40};
   EXPECT_EQ(readFile(dir() / "mama.pc7"), image);
 
   const auto lines = shotLines("phrase.txt");

@@ -34,8 +34,8 @@ TEST_F(PhonbaseTest, OnlyAnExactFirstSlashELowersTheRate) {
 }
 
 TEST_F(PhonbaseTest, WithoutFilesThreeMessagesEachTakeAKeyThenTheMenu) {
-  const int code = run(shot("1.txt") + " x " + shot("2.txt") + " y " + shot("3.txt") + " z " + shot("menu.txt") +
-                       " Esc");
+  const int code =
+      run(shot("1.txt") + " x " + shot("2.txt") + " y " + shot("3.txt") + " z " + shot("menu.txt") + " Esc");
   EXPECT_EQ(code, 0);
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
     const auto lines = shotLines(name);

@@ -44,7 +44,8 @@ TEST(Analysis, FormantsAgreeWithTheReferenceAnalysis) {
   struct Case {
     double f1, f2, f3, period;
     double referenceF1, referenceF2;
-  } cases[] = {{700, 1100, 2500, 90, 719.4, 1115.4}, {300, 2250, 3000, 118, 376.7, 2182.6},
+  } cases[] = {{700, 1100, 2500, 90, 719.4, 1115.4},
+               {300, 2250, 3000, 118, 376.7, 2182.6},
                {450, 1800, 2600, 60, 531.7, 1803.9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f1);
@@ -58,7 +59,8 @@ TEST(Analysis, FormantsAgreeWithTheReferenceAnalysis) {
 
 TEST(Analysis, CentreOfGravityOfToneAndBandLevels) {
   std::vector<double> tone(4000);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 50 * std::sin(2 * std::numbers::pi * 3000 * static_cast<double>(i) / kRate);
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = 50 * std::sin(2 * std::numbers::pi * 3000 * static_cast<double>(i) / kRate);
   EXPECT_NEAR(centreOfGravityHz(tone, kRate), 3000, 30);
   EXPECT_GT(bandLevelDb(tone, kRate, 2500, 3500) - bandLevelDb(tone, kRate, 0, 1000), 40);
   EXPECT_NEAR(rmsDbfs(tone), 20 * std::log10(50 / std::sqrt(2.0) / 128), 0.05);

@@ -94,14 +94,17 @@ TEST(FormantBasis, WithoutTheCorpusTheGeneratorSaysSoInOneLineAndWritesIt) {
   std::filesystem::create_directories(folder);
   const std::string output = (folder / "said.txt").string();
   const std::string command = std::string(BASIS_GENERATOR) + " " + (folder / "no-corpus").string() + " " +
-                              (folder / "no-words.txt").string() + " " + (folder / "no-numbers.txt").string() + " " + folder.string() +
-                              " > " + output;
+                              (folder / "no-words.txt").string() + " " + (folder / "no-numbers.txt").string() + " " +
+                              folder.string() + " > " + output;
   // A folder that looks like the corpus but whose recordings are missing falls back as well.
   std::filesystem::create_directories(folder / "no-corpus" / "lab");
   std::filesystem::create_directories(folder / "no-corpus" / "wav");
   std::filesystem::create_directories(folder / "no-corpus" / "etc");
   { std::ofstream(folder / "no-corpus" / "etc" / "txt.done.data") << "( ru_0001 \"Мама.\" )\n"; }
-  { std::ofstream(folder / "no-corpus" / "lab" / "ru_0001.lab") << "#\n0.1 125 pau\n0.2 125 m\n0.3 125 aa\n0.4 125 pau\n"; }
+  {
+    std::ofstream(folder / "no-corpus" / "lab" / "ru_0001.lab")
+        << "#\n0.1 125 pau\n0.2 125 m\n0.3 125 aa\n0.4 125 pau\n";
+  }
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto said = readFile(output);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << std::string(said.begin(), said.end());

@@ -53,9 +53,10 @@ class CorpusBasis : public ::testing::Test {
 };
 
 TEST_F(CorpusBasis, UnitsCarryTheirVoicingAndLengths) {
-  const std::string voiceless[] = {"К", "П", "Т", "Ц", "Ч", "С", "Ф", "Х", "Ш", "Щ", "Кь", "Пь", "Ть", "Сь", "Фь", "Хь", "К:", "Х:", "Ш:"};
-  const std::string voiced[] = {"А", "Е", "И", "О", "У", "Ы", "Э", "Б", "В", "Г", "Д", "Ж", "З", "Й", "Л", "М", "Н", "Р",
-                                "Бь", "Вь", "Гь", "Дь", "Зь", "Ль", "Мь", "Нь", "Рь", " ь"};
+  const std::string voiceless[] = {"К",  "П",  "Т",  "Ц",  "Ч",  "С",  "Ф",  "Х",  "Ш", "Щ",
+                                   "Кь", "Пь", "Ть", "Сь", "Фь", "Хь", "К:", "Х:", "Ш:"};
+  const std::string voiced[] = {"А", "Е", "И", "О", "У",  "Ы",  "Э",  "Б",  "В",  "Г",  "Д",  "Ж",  "З",  "Й",
+                                "Л", "М", "Н", "Р", "Бь", "Вь", "Гь", "Дь", "Зь", "Ль", "Мь", "Нь", "Рь", " ь"};
   for (const std::string& name : voiceless) {
     const int n = basis.phoneme(pc::utf8ToCp866(name));
     ASSERT_GE(n, 0) << name;
@@ -69,7 +70,9 @@ TEST_F(CorpusBasis, UnitsCarryTheirVoicingAndLengths) {
   }
   // Lengths from the speaker's durations: a hiss lasts longer than a stop's burst after its
   // closure, a vowel longer than one unit; the pause before a closure is 4 units (51 ms).
-  auto code = [&](const char* name) { return basis.lengths[static_cast<std::size_t>(basis.phoneme(pc::utf8ToCp866(name)))]; };
+  auto code = [&](const char* name) {
+    return basis.lengths[static_cast<std::size_t>(basis.phoneme(pc::utf8ToCp866(name)))];
+  };
   EXPECT_GT(code("С"), code("Т"));
   EXPECT_GT(code("Ш"), code("К"));
   for (const Vowel& v : vowels()) EXPECT_GE(basis.lengths[static_cast<std::size_t>(basis.phoneme(v.name))], 2);
@@ -111,7 +114,8 @@ TEST_F(CorpusBasis, PitchIsThePeriodPlusTheMeanJitter) {
   for (const Vowel& v : vowels())
     for (int P = 55; P <= 118; ++P) {
       const auto x = held(v.name, P, 4000);
-      const analysis::PeriodEstimate e = analysis::estimatePeriod(std::span<const double>(x).subspan(500, 3000), 40, 140);
+      const analysis::PeriodEstimate e =
+          analysis::estimatePeriod(std::span<const double>(x).subspan(500, 3000), 40, 140);
       EXPECT_NEAR(e.periodSamples, P + 1.1875, 0.02 * (P + 1.1875)) << pc::cp866ToUtf8(v.name) << " P " << P;
     }
 }

@@ -29,7 +29,8 @@ TEST(BasisSpeech, EveryNameOfCommonWordsIsInTheBasis) {
   for (const std::string& line : lines)
     for (const auto& word : phonbase::textToWords(line))
       for (std::string_view name : speech::cutNames(word.names))
-        if (basis.phoneme(std::string(name)) < 0) missing.insert(pc::cp866ToUtf8(name) + " (" + pc::cp866ToUtf8(line) + ")");
+        if (basis.phoneme(std::string(name)) < 0)
+          missing.insert(pc::cp866ToUtf8(name) + " (" + pc::cp866ToUtf8(line) + ")");
   std::string list;
   for (const auto& m : missing) list += " \"" + m + "\"";
   EXPECT_TRUE(missing.empty()) << list;

@@ -22,7 +22,8 @@ TEST(BasisOnTheBoard, LoudestPhonemesAtEveryPitchNeverClip) {
   std::vector<std::pair<int, int>> loudest;  // (largest sum, phoneme)
   for (int n = 0; n < basis.count; ++n) {
     std::array<std::int8_t, 128> p{};
-    for (std::size_t i = 0; i < 128; ++i) p[i] = static_cast<std::int8_t>(basis.periods[static_cast<std::size_t>(n) * 128 + i]);
+    for (std::size_t i = 0; i < 128; ++i)
+      p[i] = static_cast<std::int8_t>(basis.periods[static_cast<std::size_t>(n) * 128 + i]);
     loudest.emplace_back(analysis::worstHeldPeak(p), n);
   }
   std::sort(loudest.rbegin(), loudest.rend());
@@ -39,7 +40,8 @@ TEST(BasisOnTheBoard, LoudestPhonemesAtEveryPitchNeverClip) {
     for (int P = 50; P <= 180; P += 5) {
       const auto x = assembleHeld(basis, n, std::min(P, 179), 500, state);
       for (double s : x)
-        if (at < 0xFFF0) work.setU8(static_cast<std::uint16_t>(at++), static_cast<std::uint8_t>(static_cast<std::int8_t>(s)));
+        if (at < 0xFFF0)
+          work.setU8(static_cast<std::uint16_t>(at++), static_cast<std::uint8_t>(static_cast<std::int8_t>(s)));
     }
   support::KeepSink sink;
   pc.board.setAudioSink(&sink);

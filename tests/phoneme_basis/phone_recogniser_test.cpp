@@ -90,7 +90,8 @@ TEST_F(ThreeSounds, TheModelFileReadsBackTheSameAnswers) {
   ASSERT_TRUE(recogniser.write(file));
   const auto back = PhoneRecogniser::read(file);
   ASSERT_TRUE(back.has_value());
-  for (const auto& x : {vowel(700, 1100, 2000, 80), vowel(250, 2200, 2000, 40), hiss(2000, 25, 3), vowel(500, 1500, 2000, 70)})
+  for (const auto& x :
+       {vowel(700, 1100, 2000, 80), vowel(250, 2200, 2000, 40), hiss(2000, 25, 3), vowel(500, 1500, 2000, 70)})
     for (const auto& f : frameFeatures(x)) ASSERT_EQ(back->classify(f), recogniser.classify(f));
   EXPECT_EQ(back->framesOf(kA), recogniser.framesOf(kA));
   // A file that is not a model is refused, not half read.
@@ -108,8 +109,9 @@ TEST(PhoneClasses, LettersFallIntoTheirGroups) {
     const char* letter;
     const char* className;
   };
-  const Case cases[] = {{"А", "а"}, {"Я", "а"}, {"Е", "э"}, {"Ы", "ы"}, {"Й", "й"}, {"В", "в/ф"}, {"Ф", "в/ф"},
-                        {"З", "с/з"}, {"Ж", "ш/ж/щ"}, {"Щ", "ш/ж/щ"}, {"Ц", "ц/ч"}, {"Ч", "ц/ч"}, {"Б", "б"}, {"Г", "г"}};
+  const Case cases[] = {{"А", "а"},   {"Я", "а"},   {"Е", "э"},   {"Ы", "ы"},     {"Й", "й"},
+                        {"В", "в/ф"}, {"Ф", "в/ф"}, {"З", "с/з"}, {"Ж", "ш/ж/щ"}, {"Щ", "ш/ж/щ"},
+                        {"Ц", "ц/ч"}, {"Ч", "ц/ч"}, {"Б", "б"},   {"Г", "г"}};
   for (const Case& c : cases)
     EXPECT_EQ(phoneClassName(phoneClassOfLetter(pc::utf8ToCp866(c.letter)[0])), c.className) << c.letter;
   EXPECT_EQ(phoneClassOfLetter(pc::utf8ToCp866("Ь")[0]), -1);

@@ -40,7 +40,8 @@ TEST(SentenceSets, NoPeriodOfTheBasisIsCutFromHeldOutOrReservedSentences) {
   while (std::getline(report, line))
     if (line.rfind("cut from:", 0) == 0) {
       std::istringstream ids(line.substr(9));
-      for (std::string id; ids >> id; ++cut) EXPECT_EQ(basisgen::sentenceSet(id), basisgen::SentenceSet::Training) << id;
+      for (std::string id; ids >> id; ++cut)
+        EXPECT_EQ(basisgen::sentenceSet(id), basisgen::SentenceSet::Training) << id;
     }
   EXPECT_GT(cut, 50);
 }
@@ -48,7 +49,8 @@ TEST(SentenceSets, NoPeriodOfTheBasisIsCutFromHeldOutOrReservedSentences) {
 TEST(HeldOutSentences, TypedInLinesThatFitOneDescriptionEach) {
   if (!defaultBasis().fromCorpus) GTEST_SKIP() << "the build made the synthetic basis (no recordings installed)";
   const auto corpus = basisgen::readCorpus(PHONEME_CORPUS_DIR);
-  const auto lexicon = basisgen::readStressLexicon(std::filesystem::path(PHONEME_CORPUS_DIR) / "dict" / "msu_ru_nsh_dict.scm");
+  const auto lexicon =
+      basisgen::readStressLexicon(std::filesystem::path(PHONEME_CORPUS_DIR) / "dict" / "msu_ru_nsh_dict.scm");
   for (std::string_view id : basisgen::heldOutSentences()) {
     const auto u = std::find_if(corpus.begin(), corpus.end(), [&](const basisgen::Utterance& c) { return c.id == id; });
     ASSERT_NE(u, corpus.end()) << id;

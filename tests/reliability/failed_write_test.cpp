@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,7 +52,8 @@ class FailedWrite {
  public:
   FailedWrite(const Failure& f, std::uint64_t size, const std::optional<std::string>& oldFile, const std::string& name,
               const std::vector<std::pair<std::string, std::string>>& others = {})
-      : dir_(fs::temp_directory_path() / ("failed_write_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++))),
+      : dir_(fs::temp_directory_path() /
+             ("failed_write_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++))),
         name_(name) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -61,8 +63,10 @@ class FailedWrite {
     config_.workDir = dir_;
     config_.speechDriver = false;
     const auto limit = f.limit(size);
-    if (limit) config_.failWritesAfterBytes = *limit;
-    else config_.readOnlyWorkDir = true;
+    if (limit)
+      config_.failWritesAfterBytes = *limit;
+    else
+      config_.readOnlyWorkDir = true;
     pc = std::make_unique<pc::Pc>(config_);
   }
   ~FailedWrite() { fs::remove_all(dir_); }
@@ -100,9 +104,7 @@ class FailedWrite {
 };
 
 bool contains(const std::vector<std::string>& lines, const std::string& utf8) {
-  for (const auto& l : lines)
-    if (l.find(utf8) != std::string::npos) return true;
-  return false;
+  return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(utf8) != std::string::npos; });
 }
 
 const std::optional<std::string> kOldFiles[] = {std::nullopt, std::string("old contents of the file")};

@@ -15,10 +15,9 @@ namespace storm {
 
 namespace {
 
-constexpr const char* kNamedKeys[] = {"Esc",  "Enter", "Backspace", "Tab", "Space", "Up",  "Down",
-                                      "Left", "Right", "Home",      "End", "PgUp",  "PgDn", "Ins",
-                                      "Del",  "F1",    "F2",        "F3",  "F4",    "F5",   "F6",
-                                      "F7",   "F8",    "F9",        "F10", "F11",   "F12"};
+constexpr const char* kNamedKeys[] = {"Esc",  "Enter", "Backspace", "Tab",  "Space", "Up",  "Down", "Left", "Right",
+                                      "Home", "End",   "PgUp",      "PgDn", "Ins",   "Del", "F1",   "F2",   "F3",
+                                      "F4",   "F5",    "F6",        "F7",   "F8",    "F9",  "F10",  "F11",  "F12"};
 constexpr const char* kModifiers[] = {"", "Shift+", "Ctrl+", "Alt+"};
 
 // A value below n from the generator (modulo bias is of no concern for a storm).
@@ -91,17 +90,14 @@ std::vector<host::ScriptItem> randomKeys(std::uint32_t seed, std::size_t count) 
         for (std::size_t i = 0; i < length; ++i) items.push_back(keyItem(k));
         break;
       }
-      default:
-        items.push_back(keyItem(vocabulary[below(g, vocabulary.size())]));
-        break;
+      default: items.push_back(keyItem(vocabulary[below(g, vocabulary.size())])); break;
     }
   }
   return items;
 }
 
-StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir,
-                     std::vector<host::ScriptItem> keys, double virtualSeconds,
-                     const std::vector<pc::Resident>& residents) {
+StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir, std::vector<host::ScriptItem> keys,
+                     double virtualSeconds, const std::vector<pc::Resident>& residents) {
   StormResult result;
   auto left = static_cast<pc::Nanos>(virtualSeconds * static_cast<double>(pc::kNsPerSecond));
   while (!keys.empty() && left > 0) {

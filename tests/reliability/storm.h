@@ -28,20 +28,19 @@ std::vector<host::ScriptItem> randomKeys(std::uint32_t seed, std::size_t count);
 constexpr pc::Nanos kAnsweringGraceNs = 3600 * pc::kNsPerSecond;
 
 struct StormResult {
-  std::vector<int> exitCodes;   // one per run that ended, in order
+  std::vector<int> exitCodes;  // one per run that ended, in order
   std::size_t keysDelivered = 0;
-  bool outOfTime = false;       // the storm's virtual time ran out before the keys
-  bool answering = false;       // then: the program looked at the keyboard again in its grace
-  std::string lastScreen;       // the screen's text at the end of the last run
+  bool outOfTime = false;  // the storm's virtual time ran out before the keys
+  bool answering = false;  // then: the program looked at the keyboard again in its grace
+  std::string lastScreen;  // the screen's text at the end of the last run
 };
 
 // Runs `main` in `workDir` until the keys are spent or `virtualSeconds` have passed in all:
 // each run on a fresh machine (the work folder carries over). A key is taken when the
 // program looks at the keyboard, so a program that plays or records takes keys at its pace.
 // `residents` are installed on each machine before the program starts, as the runner does.
-StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir,
-                     std::vector<host::ScriptItem> keys, double virtualSeconds,
-                     const std::vector<pc::Resident>& residents = {});
+StormResult runStorm(host::ProgramMain main, const std::filesystem::path& workDir, std::vector<host::ScriptItem> keys,
+                     double virtualSeconds, const std::vector<pc::Resident>& residents = {});
 
 // The folder's regular files and their bytes.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& dir);

@@ -32,8 +32,8 @@ constexpr std::size_t kStormKeys = 100'000;
 struct StormCase {
   const char* name;
   host::ProgramMain main;
-  std::vector<const char*> data;          // default data files in the work folder
-  std::set<int> exitCodes;                // the program's own
+  std::vector<const char*> data;  // default data files in the work folder
+  std::set<int> exitCodes;        // the program's own
   // A file the program may have written: its size is one the program writes.
   std::function<bool(const std::string& name, const std::string& bytes)> written;
   double virtualSeconds = 600;  // for the whole storm
@@ -54,12 +54,14 @@ TEST_P(Storm, SurvivesRandomKeys) {
 
   // Each program has its own seed, so the storms differ; a seed that found a fault stays here.
   const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(c.name));
-  const storm::StormResult r = storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds,
-                                               c.speechDriver ? std::vector{speechdriver::resident()} : std::vector<pc::Resident>{});
+  const storm::StormResult r =
+      storm::runStorm(c.main, dir, storm::randomKeys(seed, kStormKeys), c.virtualSeconds,
+                      c.speechDriver ? std::vector{speechdriver::resident()} : std::vector<pc::Resident>{});
 
   if (r.outOfTime) {
     EXPECT_TRUE(r.answering) << "no key looked for within an hour after the storm's time, after " << r.keysDelivered
-                             << " keys, on this screen:\n" << r.lastScreen;
+                             << " keys, on this screen:\n"
+                             << r.lastScreen;
   } else {
     EXPECT_EQ(r.keysDelivered, kStormKeys) << "a run ended without taking any key, on this screen:\n" << r.lastScreen;
   }
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StormCase{"wavelab", wavelabMain, {"PARAM.TAB"}, {0}, wavelabFile},
                       StormCase{"drumkit", drumkitMain, {"kubex.gfx", "kubex.dat"}, {0}, nullptr, 3000},
                       StormCase{"dictaphone", dictaphoneMain, {}, {0}, nullptr},
-                      StormCase{"phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
+                      StormCase{
+                          "phonbase", phonbaseMain, {"phonema.c7", "phonlen.c7", "BASREZ.C7"}, {0, 1}, phonbaseFile},
                       StormCase{"dictedit", dicteditMain, {"phonema.c7"}, {0, 1}, dicteditFile, 600, true},
                       StormCase{"speakdemo", speakdemoMain, {"demovoc.c7"}, {0, 1}, nullptr, 3000, true},
                       StormCase{"scorepad", scorepadMain, {"git", "demo.not"}, {0}, scorepadFile}),

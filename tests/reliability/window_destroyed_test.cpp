@@ -29,12 +29,14 @@ TEST(WindowDestroyedFromOutside, IsAClose) {
   // Xvfb picks a free display and names it on descriptor 3; the program's leak check is off
   // (the system's SDL and D-Bus libraries keep memory to the end).
   const std::string script =
-      "cd '" + dir.string() + "' || exit 90\n"
+      "cd '" + dir.string() +
+      "' || exit 90\n"
       "Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt 2>/dev/null & xvfb=$!\n"
       "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n"
       "export DISPLAY=:$(cat display.txt)\n"
       "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-      "timeout 60 '" BIN_DIR "/dictedit' >stdout.txt 2>stderr.txt & program=$!\n"
+      "timeout 60 '" BIN_DIR
+      "/dictedit' >stdout.txt 2>stderr.txt & program=$!\n"
       "timeout 30 xdotool search --sync --name dictedit >/dev/null || echo 'no window found' >>stderr.txt\n"
       // SDL may make the window again for its renderer: whatever window the program has is
       // destroyed, again until the program has ended.

@@ -104,7 +104,11 @@ TEST(WorkFolder, NamesDosRefusesAreNotCreated) {
       {"scorepad F8 wildcards", scorepadMain, {"git"}, {}, "F8 'a*b?' Enter"},
       {"scorepad F8 a separator", scorepadMain, {"git"}, {}, "F8 'a+b' Enter"},
       {"scorepad F8 a hidden name", scorepadMain, {"git"}, {}, "F8 '.x' Enter"},
-      {"dictedit Ctrl+F5 a separator", dicteditMain, {"phonema.c7"}, {kDescription}, "F5 'a' Enter F6 Ctrl+F5 'b;c' Enter"},
+      {"dictedit Ctrl+F5 a separator",
+       dicteditMain,
+       {"phonema.c7"},
+       {kDescription},
+       "F5 'a' Enter F6 Ctrl+F5 'b;c' Enter"},
   };
   for (const NameCase& c : cases) runWithoutANewFile(c);
 }

@@ -31,8 +31,8 @@ std::vector<float> playRecorded(const scorepad::NoteArray& notes, const std::str
   const auto bytes = scorepad::pieceFileBytes(notes);
   std::ofstream(dir / "p.not", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR + "/scorepad' --headless --keys \"" +
-                              before + " F7 'p.not' Enter Alt+2 " + after + "\" --audio-out out.wav";
+  const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR + "/scorepad' --headless --keys \"" + before +
+                              " F7 'p.not' Enter Alt+2 " + after + "\" --audio-out out.wav";
   EXPECT_EQ(std::system(command.c_str()), 0);
   int rate = 0;
   auto x = support::readWavMono(dir / "out.wav", &rate);

@@ -34,7 +34,8 @@ TEST(ScorepadData, TheWaveIsADecayingHarmonicToneTunedTo440HzAtNote57) {
   std::vector<double> x;
   for (std::uint8_t b : bytes) x.push_back(static_cast<std::int8_t>(b));
   for (std::size_t i = bytes.size() - 128; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
-  const double peak = *std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double peak =
+      *std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
   EXPECT_NEAR(std::abs(peak), 100, 5);
   // The strongest frequency is the fundamental, at the period that sounds 440 Hz at note 57:
   // 9,058 samples a second x 012Fh / 256 / 440 = 24.37 samples.
@@ -67,8 +68,7 @@ TEST(ScorepadData, TheDemoPieceIsATuneInOneKeyThatThePlayerCanPlay) {
   for (int i = 1; i <= a.count; ++i) {
     last = std::max<int>(last, a[i].end);
     const int degree = (a[i].pitch - 1) % 12;
-    EXPECT_TRUE(degree == 0 || degree == 2 || degree == 4 || degree == 5 || degree == 7 || degree == 9 ||
-                degree == 11)
+    EXPECT_TRUE(degree == 0 || degree == 2 || degree == 4 || degree == 5 || degree == 7 || degree == 9 || degree == 11)
         << "note " << i << " outside C major";
   }
   // 20 to 40 s at the start tempo (89 ticks of 441.6 us a unit).

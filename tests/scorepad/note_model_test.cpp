@@ -135,14 +135,30 @@ TEST(Blocks, CopyToTheCursorTime) {
   };
   // Block 10..25 (duration 15); everything at or after the insertion point moves 15 later.
   const Case cases[] = {
-      {"after the piece", 50, EditResult::Changed,
-       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {30, 35, 4}, {50, 55, 2}, {60, 65, 3}}, 5, 6},
-      {"at a note's start: one unit later", 30, EditResult::Changed,
-       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {30, 35, 4}, {31, 36, 2}, {41, 46, 3}}, 5, 6},
-      {"between notes", 27, EditResult::Changed,
-       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {27, 32, 2}, {37, 42, 3}, {45, 50, 4}}, 4, 5},
-      {"before the block: the copy in front, the block later", 2, EditResult::Changed,
-       {{0, 5, 1}, {2, 7, 2}, {12, 17, 3}, {25, 30, 2}, {35, 40, 3}, {45, 50, 4}}, 2, 3},
+      {"after the piece",
+       50,
+       EditResult::Changed,
+       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {30, 35, 4}, {50, 55, 2}, {60, 65, 3}},
+       5,
+       6},
+      {"at a note's start: one unit later",
+       30,
+       EditResult::Changed,
+       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {30, 35, 4}, {31, 36, 2}, {41, 46, 3}},
+       5,
+       6},
+      {"between notes",
+       27,
+       EditResult::Changed,
+       {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {27, 32, 2}, {37, 42, 3}, {45, 50, 4}},
+       4,
+       5},
+      {"before the block: the copy in front, the block later",
+       2,
+       EditResult::Changed,
+       {{0, 5, 1}, {2, 7, 2}, {12, 17, 3}, {25, 30, 2}, {35, 40, 3}, {45, 50, 4}},
+       2,
+       3},
       {"inside the block", 15, EditResult::BadBlock, {{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {30, 35, 4}}, 2, 3},
   };
   for (const Case& c : cases) {
@@ -170,8 +186,9 @@ TEST(Blocks, DeleteKeepsLaterTimesAndRepeatFollowsTheBlock) {
   EXPECT_EQ(erased.count, 0);
   EXPECT_EQ(repeatBlock(s, 2, erased.hook()), EditResult::Changed);
   EXPECT_EQ(erased.count, 1);
-  EXPECT_EQ(notesOf(s.notes), (std::vector<N>{{0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {25, 30, 2}, {35, 40, 3},
-                                              {40, 45, 2}, {50, 55, 3}, {60, 65, 4}}));
+  EXPECT_EQ(notesOf(s.notes),
+            (std::vector<N>{
+                {0, 5, 1}, {10, 15, 2}, {20, 25, 3}, {25, 30, 2}, {35, 40, 3}, {40, 45, 2}, {50, 55, 3}, {60, 65, 4}}));
   EXPECT_EQ(s.block.first, 6);  // the last copy
   EXPECT_EQ(s.block.last, 7);
   EXPECT_EQ(checkInvariants(s.notes), "");
@@ -197,10 +214,25 @@ TEST(Blocks, EditsThatWouldLoseNotesOrPassTheLastTimeChangeNothing) {
     EditResult (*edit)(EditState&);
   };
   const Case cases[] = {
-      {"End at 32,766", [](EditState& s) { setMark(s, {32000, 1}); return makeNote(s, 32591, {32766, 1}, kNoErase); }},
-      {"F1 past the last time", [](EditState& s) { setMark(s, {0, 1}); return copyOrMoveNote(s, {32763, 1}, false, kNoErase); }},
-      {"F2 past the last time", [](EditState& s) { setMark(s, {0, 1}); return copyOrMoveNote(s, {32763, 1}, true, kNoErase); }},
-      {"F4 moving notes past it", [](EditState& s) { return copyBlock(s, {5, 1}, kNoErase); }},
+      {"End at 32,766",
+       [](EditState& s) {
+         setMark(s, {32000, 1});
+         return makeNote(s, 32591, {32766, 1}, kNoErase);
+       }},
+      {"F1 past the last time",
+       [](EditState& s) {
+         setMark(s, {0, 1});
+         return copyOrMoveNote(s, {32763, 1}, false, kNoErase);
+       }},
+      {"F2 past the last time",
+       [](EditState& s) {
+         setMark(s, {0, 1});
+         return copyOrMoveNote(s, {32763, 1}, true, kNoErase);
+       }},
+      {"F4 moving notes past it",
+       [](EditState& s) {
+         return copyBlock(s, {5, 1}, kNoErase);
+       }},
       {"F9 eight times", [](EditState& s) { return repeatBlock(s, 8, kNoErase); }},
   };
   for (const Case& c : cases) {
@@ -218,7 +250,7 @@ TEST(Blocks, EditsThatWouldLoseNotesOrPassTheLastTimeChangeNothing) {
   EXPECT_EQ(makeNote(full, 1, {5, 2}, kNoErase), EditResult::NoRoom);
   EXPECT_EQ(copyOrMoveNote(full, {5, 2}, false, kNoErase), EditResult::NoRoom);
   EXPECT_EQ(copyOrMoveNote(full, {5, 2}, true, kNoErase), EditResult::Changed);  // a move needs no room
-  EXPECT_EQ(defineBlock(full, {1, 1}), EditResult::Empty);  // the mark's note moved away
+  EXPECT_EQ(defineBlock(full, {1, 1}), EditResult::Empty);                       // the mark's note moved away
   setMark(full, {1, 1});
   ASSERT_EQ(defineBlock(full, {1, 1}), EditResult::Defined);
   EXPECT_EQ(repeatBlock(full, 1, kNoErase), EditResult::NoRoom);

@@ -29,8 +29,8 @@ TEST(PieceFile, RecordsRoundTripLittleEndianWithTheSpareByte) {
 
 TEST(PieceFile, RecordsThatCannotBeNotesAreLeftOutAndTheRestSorted) {
   const std::vector<NoteRecord> records = {
-      {50, 60, 1, 1},  {10, 20, 0, 0},     {10, 20, 61, 0}, {-1, 5, 3, 0},      {30, 30, 3, 0},
-      {30, 29, 3, 0},  {30, 32767, 3, 0},  {10, 11, 2, 2},  {40, 32766, 60, 0}, {10, 15, 4, 3},
+      {50, 60, 1, 1}, {10, 20, 0, 0},    {10, 20, 61, 0}, {-1, 5, 3, 0},      {30, 30, 3, 0},
+      {30, 29, 3, 0}, {30, 32767, 3, 0}, {10, 11, 2, 2},  {40, 32766, 60, 0}, {10, 15, 4, 3},
   };
   const PieceFromFile p = pieceFromRecords(records);
   EXPECT_EQ(notesOf(p.notes), (std::vector<N>{{10, 11, 2}, {10, 15, 4}, {40, 32766, 60}, {50, 60, 1}}));

@@ -62,8 +62,7 @@ TEST(ScorepadScreen, StartScreenPixelsAndCells) {
       {639, 168, true, "message frame's corner"},
       {100, 100, false, "empty roll"},
   };
-  for (const Pixel& p : pixels)
-    EXPECT_EQ(m.lit(p.x, p.y), p.lit) << p.what;
+  for (const Pixel& p : pixels) EXPECT_EQ(m.lit(p.x, p.y), p.lit) << p.what;
   // Texts in the window of columns 55..79.
   EXPECT_EQ(m.textAt(56, 2, 24), "Графический Муз-Редактор");
   EXPECT_EQ(m.textAt(56, 3, 10), "\"ЗВУКОЛАД\"");
@@ -94,7 +93,7 @@ TEST(ScorepadScreen, CrosshairCrossesUnlitAndPitchNameFollowsLeftAndRight) {
     EXPECT_TRUE(w.lit(x, 198));
     EXPECT_FALSE(w.lit(x, 199));  // the top edge's pixel, inverted again
     EXPECT_TRUE(w.lit(2, y));
-    EXPECT_FALSE(w.lit(1, y));    // a grid pixel, inverted again
+    EXPECT_FALSE(w.lit(1, y));  // a grid pixel, inverted again
     EXPECT_TRUE(w.lit(420, y));
     EXPECT_FALSE(w.lit(x, y));
     checked = true;
@@ -128,7 +127,8 @@ TEST(ScorepadScreen, CursorStepsAndScrolling) {
   ScorepadMachine b;
   startUp(b.s);
   b.s.cursorRow = 177;
-  b.keys("PgDn Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter");
+  b.keys(
+      "PgDn Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter");
   std::vector<int> s2;
   b.passes([&] { s2.push_back(b.s.scroll); });
   EXPECT_EQ(s2[0], 178);
@@ -146,19 +146,22 @@ TEST(ScorepadScreen, AfterEveryCommandTheRollIsOneDrawingOfTheNotes) {
   ScorepadMachine reference;
   startUp(reference.s);
   std::vector<std::uint8_t> emptyRoll;
-  for (int i = 0; i < 0x4000; ++i) emptyRoll.push_back(reference.machine.pc.peek(0xB800, static_cast<std::uint16_t>(i)));
+  for (int i = 0; i < 0x4000; ++i)
+    emptyRoll.push_back(reference.machine.pc.peek(0xB800, static_cast<std::uint16_t>(i)));
   // Notes made, copied, moved and deleted; a block defined, copied, repeated and deleted; a
   // piece loaded; scrolling; the listing; the parameters.
-  m.keys("Ins Up Up End Right End Home Up Up Up End F1 Left Left R Home Up Up O < Down Down = "
-         "Ins Up Up Up Up b Right > C 2 PgDn Enter PgUp Enter @ Down End "
-         "A 'p.not' Enter Home Up Up Up Up Up Up Up Ins Left Left Left Left Left Left Left O ; F3 "
-         "Ins Up Up b Up > PgDn PgDn PgUp PgUp Esc Up F9 3 Ctrl+F5 F6 F1 F2 F3 F4 F6 F9 Q I I Enter");
+  m.keys(
+      "Ins Up Up End Right End Home Up Up Up End F1 Left Left R Home Up Up O < Down Down = "
+      "Ins Up Up Up Up b Right > C 2 PgDn Enter PgUp Enter @ Down End "
+      "A 'p.not' Enter Home Up Up Up Up Up Up Up Ins Left Left Left Left Left Left Left O ; F3 "
+      "Ins Up Up b Up > PgDn PgDn PgUp PgUp Esc Up F9 3 Ctrl+F5 F6 F1 F2 F3 F4 F6 F9 Q I I Enter");
   int passes = 0;
   int most = 0;
   m.passes([&] {
     ++passes;
     most = std::max<int>(most, m.s.edit.notes.count);
-    for (int i = 0; i < 0x4000; ++i) reference.machine.pc.poke(0xB800, static_cast<std::uint16_t>(i), emptyRoll[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 0x4000; ++i)
+      reference.machine.pc.poke(0xB800, static_cast<std::uint16_t>(i), emptyRoll[static_cast<std::size_t>(i)]);
     reference.s.edit.notes = m.s.edit.notes;
     reference.s.scroll = m.s.scroll;
     redrawView(reference.s);
@@ -370,7 +373,8 @@ TEST(ScorepadWave, TheWaveFileAtStart) {
     ScorepadMachine m(std::vector<std::string>{});
     if (c.bytes > 0) {
       std::vector<char> data(c.bytes, 0x11);
-      std::ofstream(m.machine.dir() / "git", std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+      std::ofstream(m.machine.dir() / "git", std::ios::binary)
+          .write(data.data(), static_cast<std::streamsize>(data.size()));
     }
     m.keys("x");
     const auto outcome = m.machine.run(scorepadMain);
@@ -383,13 +387,14 @@ TEST(ScorepadWave, TheWaveFileAtStart) {
     // Run the start-up alone to see the area.
     ScorepadMachine w(std::vector<std::string>{});
     std::vector<char> data(c.bytes, 0x11);
-    std::ofstream(w.machine.dir() / "git", std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    std::ofstream(w.machine.dir() / "git", std::ios::binary)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
     loadWave(w.s);
     EXPECT_EQ(w.s.waveEnd - w.s.waveStart, c.waveEnd) << c.what;
     const pc::SegmentView area(w.machine.pc.mem, w.s.areaSegment);
     const std::uint16_t read = static_cast<std::uint16_t>(c.bytes >= 12000 ? 11904 : c.bytes / 128 * 128);
     EXPECT_EQ(area.u8(static_cast<std::uint16_t>(read - 1)), 0x11) << c.what;
-    EXPECT_EQ(area.u8(read), 0) << c.what;  // the whole records only
+    EXPECT_EQ(area.u8(read), 0) << c.what;   // the whole records only
     EXPECT_EQ(area.u8(12000), 0) << c.what;  // the stream area untouched
   }
 }

@@ -36,8 +36,8 @@ class EndToEnd : public testing::Test {
   // ends the run: exit code 124).
   int run(double seconds, const std::string& keys) {
     const std::string command = "cd '" + dir.string() + "' && '" + std::string(BIN_DIR) +
-                                "/speakdemo' --headless --audio-out out.wav --max-seconds " +
-                                std::to_string(seconds) + " --keys '" + keys + "' 2>/dev/null";
+                                "/speakdemo' --headless --audio-out out.wav --max-seconds " + std::to_string(seconds) +
+                                " --keys '" + keys + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -22,11 +22,11 @@ namespace speakdemo_test {
 
 struct DriverCall {
   pc::Regs regs;
-  pc::Nanos at = 0;     // when it was made
-  pc::Nanos done = 0;   // when it returned
-  std::string name;     // LoadDictionary: the zero-terminated name at ES:BX
+  pc::Nanos at = 0;    // when it was made
+  pc::Nanos done = 0;  // when it returned
+  std::string name;    // LoadDictionary: the zero-terminated name at ES:BX
   int videoMode = 0;
-  std::uint8_t colorSelect = 0;  // the CGA colour register: palette bits and the background
+  std::uint8_t colorSelect = 0;     // the CGA colour register: palette bits and the background
   std::vector<std::string> screen;  // the screen's lines (UTF-8, trailing blanks kept)
 
   std::uint16_t phrase() const { return regs.bx; }

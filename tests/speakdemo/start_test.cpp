@@ -82,7 +82,7 @@ struct RealDriverRun {
 };
 
 TEST(StartUp, AMissingOrBrokenDictionaryEndsWithOne) {
-  const std::vector<std::uint8_t> cutShort = {17, 0, 36, 0};  // 17 elements, the table cut off
+  const std::vector<std::uint8_t> cutShort = {17, 0, 36, 0};        // 17 elements, the table cut off
   const std::vector<std::uint8_t> falling = {1, 0, 4, 0, 3, 0, 0};  // o(1) below o(0)
   for (const auto& file : {std::vector<std::uint8_t>{}, cutShort, falling}) {
     RealDriverRun r(file);

@@ -73,7 +73,7 @@ TEST(LoadDictionary, NameMustEndWithin128Bytes) {
 
 TEST(SpeakPhrase, InAndOutOfRange) {
   DriverRig d;
-  EXPECT_EQ(speech::SpeakPhrase(d.rig.pc, 0), 1);  // no dictionary yet
+  EXPECT_EQ(speech::SpeakPhrase(d.rig.pc, 0), 1);                                              // no dictionary yet
   writeFile(d.dir / "two.c7", Bytes{2, 0, 6, 0, 11, 0, 16, 0, 100, kVowel, 0x40, kHiss, 0x20,  //
                                     120, kOther, 0x40, speech::kPausePhoneme, 0xE0});
   ASSERT_EQ(speech::LoadDictionary(d.rig.pc, d.placeName("two.c7")), 0);

@@ -32,8 +32,8 @@ TEST(SpeechDriver, CallsByAhLeaveTheOtherRegisters) {
   };
   // AL is not looked at. SpeakPhrase with no dictionary answers 1; SpeakText of CX = 2 speaks
   // nothing; LoadDictionary of a name not found answers 1; an unknown call FFFFh.
-  const Case cases[] = {{0x0000, 1}, {0x0042, 1}, {0x0100, 0}, {0x01FF, 0}, {0x0200, 1},
-                        {0x0300, 0xFFFF}, {0xFF00, 0xFFFF}, {0x0A01, 0xFFFF}};
+  const Case cases[] = {{0x0000, 1}, {0x0042, 1},      {0x0100, 0},      {0x01FF, 0},
+                        {0x0200, 1}, {0x0300, 0xFFFF}, {0xFF00, 0xFFFF}, {0x0A01, 0xFFFF}};
   const pc::FarPtr name = d.placeName("nothing.c7");
   for (const Case& c : cases) {
     pc::Regs r;

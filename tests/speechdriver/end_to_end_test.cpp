@@ -75,10 +75,12 @@ class EndToEnd : public testing::Test {
 
   // Period 120: А for 36 units, О for 12, fading out; one element, or the same twice.
   void writeDictionary(int elements) {
-    const std::vector<std::uint8_t> phrase = description(
-        120, {{static_cast<std::uint8_t>(a), 0xE0}, {static_cast<std::uint8_t>(a), 0xE0},
-              {static_cast<std::uint8_t>(a), 0xE0}, {static_cast<std::uint8_t>(o), 0xE0},
-              {speech::kHalfCode, 0x20}, {speech::kPausePhoneme, 0x00}});
+    const std::vector<std::uint8_t> phrase = description(120, {{static_cast<std::uint8_t>(a), 0xE0},
+                                                               {static_cast<std::uint8_t>(a), 0xE0},
+                                                               {static_cast<std::uint8_t>(a), 0xE0},
+                                                               {static_cast<std::uint8_t>(o), 0xE0},
+                                                               {speech::kHalfCode, 0x20},
+                                                               {speech::kPausePhoneme, 0x00}});
     std::vector<std::span<const std::uint8_t>> list(static_cast<std::size_t>(elements), phrase);
     const auto file = speech::writeDictionary(list);
     ASSERT_TRUE(file);
@@ -136,9 +138,9 @@ TEST_F(EndToEnd, TheFoldersBasisComesFirst) {
 TEST_F(EndToEnd, PhonbasesDescriptionSoundsTheSameFromTheDriver) {
   for (const char* f : {"phonema.c7", "phonlen.c7", "BASREZ.C7"})
     std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / f, dir / f);
-  const ProgramRun phonbase =
-      runHeadless(dir, "phonbase", "--keys \"Down Enter Ctrl+F6 'ма/ма' Enter Ctrl+F3 'demo' Enter F10 wait:3000 Esc Esc\"",
-                  "", "phonbase.wav");
+  const ProgramRun phonbase = runHeadless(
+      dir, "phonbase", "--keys \"Down Enter Ctrl+F6 'ма/ма' Enter Ctrl+F3 'demo' Enter F10 wait:3000 Esc Esc\"", "",
+      "phonbase.wav");
   ASSERT_EQ(phonbase.code, 0);
   const auto pc7 = support::readFileBytes(dir / "demo.pc7");
   ASSERT_GE(pc7.size(), 5u);

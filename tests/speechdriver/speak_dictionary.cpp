@@ -17,7 +17,8 @@ int speak_dictionaryMain(pc::Pc& pc, std::span<const std::string> args) {
   const std::string& name = args[0];
   const auto block = pc.dos.allocate(static_cast<std::uint16_t>((name.size() + 16) / 16));
   if (!block.ok()) return 2;
-  for (std::size_t i = 0; i < name.size(); ++i) pc.mem.at(block.value, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(name[i]);
+  for (std::size_t i = 0; i < name.size(); ++i)
+    pc.mem.at(block.value, static_cast<std::uint16_t>(i)) = static_cast<std::uint8_t>(name[i]);
   pc.mem.at(block.value, static_cast<std::uint16_t>(name.size())) = 0;
   const std::uint16_t loaded = speech::LoadDictionary(pc, {block.value, 0});
   if (loaded != 0) return 10 + loaded;

@@ -109,8 +109,7 @@ TEST(SpeakText, BlocksForItsBlocksAndGivesTheCallerBackItsInterrupts) {
   EXPECT_EQ(pc.dos.getVector(0x0F), callersVector);
   EXPECT_TRUE(pc.machine.interruptsEnabled());
   // The tick was served while speaking and the key waits in the BIOS buffer.
-  EXPECT_NEAR(static_cast<double>(pc.biosTicks() - ticks0), static_cast<double>(elapsed) / pc::Pc::kTickPeriodNs,
-              1.0);
+  EXPECT_NEAR(static_cast<double>(pc.biosTicks() - ticks0), static_cast<double>(elapsed) / pc::Pc::kTickPeriodNs, 1.0);
   ASSERT_TRUE(pc.keyAvailable());
   EXPECT_EQ(pc.readKey().ch, 'a');
 }
@@ -162,7 +161,8 @@ TEST(SpeakText, StrangeElementsEndInSilenceOrSound) {
       {"an empty period", description(100, {{kSilentOne, attr(7)}, {kVowel, attr(0)}}), 0},
       {"period 0", description(0, {{kVowel, attr(7)}, {kHiss, attr(7)}}), 0},
       {"period wrapping to 255", description(3, {{kVowel, attr(7, -4)}, {kHalfCode, attr(7)}}), 0},
-      {"period wrapping past 255", description(250, {{kVowel, attr(7, 23)}, {kBlendCode, attr(7, 23)}, {kOther, attr(7)}}), 0},
+      {"period wrapping past 255",
+       description(250, {{kVowel, attr(7, 23)}, {kBlendCode, attr(7, 23)}, {kOther, attr(7)}}), 0},
       {"every code, 256 entries", full, 0},
       {"CX past 513", full, 0xFFFF},
   };

@@ -23,8 +23,7 @@ class ScriptedMachine {
   // `config.workDir` is replaced by the machine's own folder (named after `tag`), which holds the
   // copies of `dataFiles` taken from `dataDir` (most tests: the build's data folder, DEFAULT_DATA_DIR).
   explicit ScriptedMachine(const std::string& tag, pc::PcConfig config = quietConfig(),
-                           const std::vector<std::string>& dataFiles = {},
-                           const std::filesystem::path& dataDir = {});
+                           const std::vector<std::string>& dataFiles = {}, const std::filesystem::path& dataDir = {});
   ~ScriptedMachine();
   ScriptedMachine(const ScriptedMachine&) = delete;
   ScriptedMachine& operator=(const ScriptedMachine&) = delete;

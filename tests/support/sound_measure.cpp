@@ -112,7 +112,9 @@ std::vector<double> spectrumDb(const std::vector<float>& x, std::size_t first, s
   return db;
 }
 
-double binHz(std::size_t k, std::size_t n, double rateHz) { return static_cast<double>(k) * rateHz / static_cast<double>(n); }
+double binHz(std::size_t k, std::size_t n, double rateHz) {
+  return static_cast<double>(k) * rateHz / static_cast<double>(n);
+}
 
 double strongestDb(const std::vector<double>& db, std::size_t n, double loHz, double hiHz, double rateHz) {
   double best = -400;
@@ -154,7 +156,8 @@ double rms(const std::vector<float>& x, std::size_t first, std::size_t last) {
 
 double maxStep(const std::vector<float>& x, std::size_t first, std::size_t last) {
   double worst = 0;
-  for (std::size_t i = first + 1; i < last; ++i) worst = std::max(worst, std::fabs(static_cast<double>(x[i]) - x[i - 1]));
+  for (std::size_t i = first + 1; i < last; ++i)
+    worst = std::max(worst, std::fabs(static_cast<double>(x[i]) - x[i - 1]));
   return worst;
 }
 
@@ -162,8 +165,10 @@ std::vector<float> sineSamples(double hz, double seconds, int rateHz, double amp
   const auto frames = static_cast<std::size_t>(seconds * rateHz);
   const auto c = static_cast<std::size_t>(channels);
   std::vector<float> s(frames * c);
-  for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i / c) / rateHz));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t frame = i / c;  // every channel of a frame gets the same sample
+    s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / rateHz));
+  }
   return s;
 }
 

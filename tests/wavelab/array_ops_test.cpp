@@ -95,7 +95,7 @@ TEST_F(ArrayOps, RampAndEnvelope) {
   put(x, 0, {1000, 1000, 1000, 20000});
   rampRange(x, 0, 3, 10.0);  // gain 1 .. 2; 40,000 wraps
   EXPECT_EQ(get(x, 0, 4), (std::vector<int>{1000, 1333, 1666, -25536}));
-  rampRange(x, 1, 1, 0.0);   // one sample: gain 1, no division by zero
+  rampRange(x, 1, 1, 0.0);  // one sample: gain 1, no division by zero
   EXPECT_EQ(x.get(1), 1333);
 
   for (int i = 100; i < 120; ++i) x.set(static_cast<std::uint32_t>(i), 1000);
@@ -122,7 +122,8 @@ TEST_F(ArrayOps, CopyRunsForwardAndStopsAtTheEnd) {
 }
 
 TEST_F(ArrayOps, WaveAndImpulses) {
-  for (int i = 0; i < 256; ++i) x.set(static_cast<std::uint32_t>(kWaveTablePageStart + i), static_cast<std::int16_t>(i * 10));
+  for (int i = 0; i < 256; ++i)
+    x.set(static_cast<std::uint32_t>(kWaveTablePageStart + i), static_cast<std::int16_t>(i * 10));
   put(x, 0, {32767, 0, 0, 0});
   addWave(x, 0, 3, 512);  // two table places per sample
   EXPECT_EQ(get(x, 0, 4), (std::vector<int>{32767, 20, 40, 60}));

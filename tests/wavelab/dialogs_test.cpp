@@ -59,8 +59,10 @@ TEST_F(Dialogs, SetUpAcceptsTheLimitsAndRefusesBeyondThem) {
   } cases[] = {
       {"f '0.16' Enter Esc", false, [](const ParameterRow& r) { return r.Frequency == roundToReal48(0.16); }, ""},
       {"F '5000' Enter Esc", false, [](const ParameterRow& r) { return r.Frequency == 5000.0; }, ""},
-      {"f '0.1599' Enter", true, [](const ParameterRow& r) { return r.Frequency == 0.0; }, "Недопустимое значение частоты !"},
-      {"f '5000.01' Enter", true, [](const ParameterRow& r) { return r.Frequency == 0.0; }, "Недопустимое значение частоты !"},
+      {"f '0.1599' Enter", true, [](const ParameterRow& r) { return r.Frequency == 0.0; },
+       "Недопустимое значение частоты !"},
+      {"f '5000.01' Enter", true, [](const ParameterRow& r) { return r.Frequency == 0.0; },
+       "Недопустимое значение частоты !"},
       {"t '0' Enter Esc", false, [](const ParameterRow& r) { return r.Duration == 0.0; }, ""},
       {"t '2.4576' Enter Esc", false, [](const ParameterRow& r) { return r.Duration == roundToReal48(2.4576); }, ""},
       {"T '2.5' Enter", true, [](const ParameterRow& r) { return r.Duration == 0.0; }, "Недопустимое время звучания !"},
@@ -68,7 +70,8 @@ TEST_F(Dialogs, SetUpAcceptsTheLimitsAndRefusesBeyondThem) {
       {"n '0' Enter", true, [](const ParameterRow& r) { return r.TableNumber == 0; }, "Недопустимый номер таблицы !"},
       {"N '97' Enter", true, [](const ParameterRow& r) { return r.TableNumber == 0; }, "Недопустимый номер таблицы !"},
       {"n 'x1' Enter", true, [](const ParameterRow& r) { return r.TableNumber == 0; }, "Недопустимый номер таблицы !"},
-      {"s '97' Enter", true, [](const ParameterRow& r) { return r.TableNumber == 0; }, "Недопустимый строки таблицы параметров !"},
+      {"s '97' Enter", true, [](const ParameterRow& r) { return r.TableNumber == 0; },
+       "Недопустимый строки таблицы параметров !"},
   };
   for (const auto& c : cases) {
     row(1) = {};
@@ -100,8 +103,8 @@ TEST_F(Dialogs, ListingPagesAndWrapsAfterRow96) {
     EXPECT_EQ(line(3).substr(12, 2), intText(c.first, 2)) << c.yes << ": " << line(3);
   }
   // Row 1's line: number, table, frequency with 3 decimals, duration with 4.
-  EXPECT_EQ(line(3), std::string(12, ' ') + " 1" + std::string(14, ' ') + " 2" + std::string(13, ' ') +
-                         "101.000" + std::string(12, ' ') + "0.0100" + std::string(12, ' '));
+  EXPECT_EQ(line(3), std::string(12, ' ') + " 1" + std::string(14, ' ') + " 2" + std::string(13, ' ') + "101.000" +
+                         std::string(12, ' ') + "0.0100" + std::string(12, ' '));
   // Values only a file can hold are listed (wide, wrapping) without harm.
   row(2) = {-300, 1e38, -1e30};
   ASSERT_TRUE(run("Y", [&] { listParameters(*w); }));
@@ -111,7 +114,8 @@ TEST_F(Dialogs, ListingPagesAndWrapsAfterRow96) {
 }
 
 TEST_F(Dialogs, ParameterFileWrittenAndReadBack) {
-  for (int r = 1; r <= 96; ++r) row(r) = {static_cast<std::int16_t>(r), roundToReal48(0.16 + 51.3 * r), roundToReal48(0.0125 * r)};
+  for (int r = 1; r <= 96; ++r)
+    row(r) = {static_cast<std::int16_t>(r), roundToReal48(0.16 + 51.3 * r), roundToReal48(0.0125 * r)};
   const auto table = w->ParameterTable;
   ASSERT_TRUE(run("", [&] { writeParameterFile(*w); }));
   EXPECT_EQ(fileBytes("Param.tab").size(), 1536u);
@@ -139,7 +143,13 @@ TEST_F(Dialogs, BadParameterFilesLeaveTheTableOrSaySo) {
       {"missing", {}, false, "Файл PARAM.TAB не найден"},
       {"short", std::vector<char>(good.begin(), good.begin() + 100), false, "короче 1344 байт"},
       {"rows but no filler", std::vector<char>(good.begin(), good.begin() + 1344), true, "не 1536 байт"},
-      {"long", [&] { std::vector<char> b(2000, 'x'); std::copy(good.begin(), good.end(), b.begin()); return b; }(), true, "не 1536 байт"},
+      {"long",
+       [&] {
+         std::vector<char> b(2000, 'x');
+         std::copy(good.begin(), good.end(), b.begin());
+         return b;
+       }(),
+       true, "не 1536 байт"},
       {"exact", good, true, ""},
   };
   for (const auto& c : cases) {
@@ -206,11 +216,10 @@ TEST_F(Dialogs, RangeOperationKeys) {
   w->Pointers[2] = 102;
   w->PointerCount = 2;
   const auto put = [&](std::vector<int> v) {
-    for (std::size_t i = 0; i < v.size(); ++i) w->ArrayX.set(static_cast<std::uint32_t>(100 + i), static_cast<std::int16_t>(v[i]));
+    for (std::size_t i = 0; i < v.size(); ++i)
+      w->ArrayX.set(static_cast<std::uint32_t>(100 + i), static_cast<std::int16_t>(v[i]));
   };
-  const auto got = [&] {
-    return std::vector<int>{w->ArrayX.get(100), w->ArrayX.get(101), w->ArrayX.get(102)};
-  };
+  const auto got = [&] { return std::vector<int>{w->ArrayX.get(100), w->ArrayX.get(101), w->ArrayX.get(102)}; };
   const struct {
     const char* keys;
     std::vector<int> before, after;
@@ -218,7 +227,7 @@ TEST_F(Dialogs, RangeOperationKeys) {
       {"'0'", {1, 2, 3}, {0, 0, 0}},
       {"'-'", {-32768, 2, 3}, {-32768, -2, -3}},
       {"p", {1, 2, 3}, {3, 2, 1}},
-      {"'.' '2' Enter n", {100, 20000, -3}, {200, 20000, -6}},        // overflow: N keeps the rest doubled
+      {"'.' '2' Enter n", {100, 20000, -3}, {200, 20000, -6}},              // overflow: N keeps the rest doubled
       {"'.' '2' Enter y '0.5' Enter", {100, 20000, -3}, {100, 10000, -3}},  // again: the whole stretch once more
       {"f '10' Enter", {1000, 1000, 1000}, {1000, 1500, 2000}},
       {"q", {1, 2, 3}, {1, 2, 3}},

@@ -48,7 +48,8 @@ std::vector<FftCase> cases() {
   impulse[3] = 1000.0;
   out.push_back({"impulse at 3", 9, impulse});
   Signal sine(512);
-  for (int t = 0; t < 512; ++t) sine[static_cast<std::size_t>(t)] = 32000 * std::sin(2 * std::numbers::pi * 5 * t / 512.0);
+  for (int t = 0; t < 512; ++t)
+    sine[static_cast<std::size_t>(t)] = 32000 * std::sin(2 * std::numbers::pi * 5 * t / 512.0);
   out.push_back({"sine in bin 5", 9, sine});
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> d(-32768, 32767);

@@ -42,8 +42,8 @@ TEST_F(MainMenuTest, EnterRunsTheItemAndTheMenuComesBackWithItMarked) {
 
 // Mode 6 needs a spectrum from mode 5 first, and each spectrum serves one inverse transform.
 TEST_F(MainMenuTest, InverseTransformOnlyOnceAfterEachSpectrum) {
-  keys("Down Down Down Down Down Enter wait:10 " + shot("m1.txt") +
-       " Up Enter Esc Down Enter Esc Enter wait:10 " + shot("m2.txt") + " Esc");
+  keys("Down Down Down Down Down Enter wait:10 " + shot("m1.txt") + " Up Enter Esc Down Enter Esc Enter wait:10 " +
+       shot("m2.txt") + " Esc");
   mainMenu(*w);
   EXPECT_NE(lineOf("m1.txt", 1).find("Сначала подготовьте спектр волновой таблицы !"), std::string::npos);
   EXPECT_NE(lineOf("m2.txt", 1).find("Сначала подготовьте спектр волновой таблицы !"), std::string::npos);
@@ -88,12 +88,12 @@ TEST_F(MainMenuTest, EqualsPlaysOnlyAMarkedStretch) {
     pc.out(board::kPicMaskPort, board::kBaseMask);
     keys("=");
     EXPECT_EQ(readCommandCode(*w), '=');
-    const bool running = (pc.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0;
+    const bool running = (pc.in(board::kPicMaskPort)&board::kIrq7MaskBit) == 0;
     EXPECT_EQ(running, c.plays) << c.count << " " << c.p1 << " " << c.p2;
     if (c.plays) {
       EXPECT_EQ(w->board->output.remaining, 200 + 16);
     }
-    while ((pc.in(board::kPicMaskPort) & board::kIrq7MaskBit) == 0) pc.idle();
+    while ((pc.in(board::kPicMaskPort)&board::kIrq7MaskBit) == 0) pc.idle();
     EXPECT_EQ(pc.in(board::kPicMaskPort), c.plays ? 0x80 : 0xBC | 0x80);
   }
 }
@@ -127,7 +127,8 @@ TEST(WavelabStartUp, ShortMemoryEndsBeforeGraphicsWithAMessage) {
   EXPECT_EQ(pc.video.mode(), 3);
   std::string row1;
   for (int c = 0; c < 80; ++c) row1 += static_cast<char>(pc.mem.at(0xB800, static_cast<std::uint16_t>(2 * c)));
-  EXPECT_NE(row1.find("\x8D\xA5\xA4\xAE\xE1\xE2\xA0\xE2\xAE\xE7\xAD\xAE"), std::string::npos) << row1;  // "Недостаточно"
+  EXPECT_NE(row1.find("\x8D\xA5\xA4\xAE\xE1\xE2\xA0\xE2\xAE\xE7\xAD\xAE"), std::string::npos)
+      << row1;  // "Недостаточно"
 }
 
 }  // namespace

@@ -16,15 +16,14 @@ TEST(ParameterFile, RowLayoutAndFiller) {
   for (int i = 0; i < 14; ++i) EXPECT_EQ(image[static_cast<std::size_t>(i)], row1[i]) << i;
   const std::uint8_t row96[14] = {0xFE, 0xFF, 0x81, 0, 0, 0, 0, 0xC0, 0x82, 0, 0, 0, 0, 0x20};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(image[static_cast<std::size_t>(1330 + i)], row96[i]) << i;
-  for (std::size_t i = 14; i < 1330; ++i) ASSERT_EQ(image[i], 0) << i;   // rows never set are zero
+  for (std::size_t i = 14; i < 1330; ++i) ASSERT_EQ(image[i], 0) << i;    // rows never set are zero
   for (std::size_t i = 1344; i < 1536; ++i) ASSERT_EQ(image[i], 0) << i;  // filler
 }
 
 TEST(ParameterFile, AllRowsComeBackExactly) {
   ParameterTableRows table{};
   for (int r = 0; r < kParameterRows; ++r)
-    table[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r % 97),
-                                          roundToReal48(0.16 + r * 52.1234567),
+    table[static_cast<std::size_t>(r)] = {static_cast<std::int16_t>(r % 97), roundToReal48(0.16 + r * 52.1234567),
                                           roundToReal48(r * 0.0256)};
   ParameterFileImage image;
   ASSERT_EQ(encodeParameterFile(table, image).badRow, 0);

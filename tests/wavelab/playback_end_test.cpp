@@ -30,8 +30,8 @@ TEST(WavelabPlaybackEnd, EqualsAndSlashEndInSilence) {
     std::filesystem::copy_file(std::filesystem::path(DEFAULT_DATA_DIR) / "PARAM.TAB", dir / "PARAM.TAB",
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(dir / "keys.txt") << kScale << play << "\n";
-    const std::string command = "cd '" + dir.string() + "' && '" + BIN_DIR +
-                                "/wavelab' --headless --script keys.txt --audio-out out.wav";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" + BIN_DIR + "/wavelab' --headless --script keys.txt --audio-out out.wav";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int rate = 0;
     const auto x = support::readWavMono(dir / "out.wav", &rate);

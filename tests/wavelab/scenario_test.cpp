@@ -64,8 +64,11 @@ TEST(WavelabScenario, CapturedToneSavedReadBackAndPlayedComesOutAt1024Hz) {
   const auto shot = [&](const std::string& name) { return "shot:" + (dir / name).string(); };
 
   // Capture, spectrum (page 47), then pointers 0 and 10240 in the time form, save.
-  const std::string first = "Enter Space " "Down Down Enter wait:10 " + shot("spectrum.png") + " " + shot("spectrum.txt") +
-                            " Esc Up Enter * 1 Enter Ins " + repeat("PgDn", 20) + "Ins Esc Down Down Enter w 'tone.sig' Enter y Esc";
+  const std::string first =
+      "Enter Space "
+      "Down Down Enter wait:10 " +
+      shot("spectrum.png") + " " + shot("spectrum.txt") + " Esc Up Enter * 1 Enter Ins " + repeat("PgDn", 20) +
+      "Ins Esc Down Down Enter w 'tone.sig' Enter y Esc";
   ASSERT_EQ(runWavelab(dir, first, source.get(), nullptr), 0);
   ASSERT_TRUE(fs::exists(dir / "tone.sig"));
   EXPECT_EQ(fs::file_size(dir / "tone.sig"), 20u * 1024);  // 10,240 samples: 20 runs of 512

@@ -42,11 +42,10 @@ TEST_F(SoundFilesTest, LoadReadsWholeBlocksUpToTheWorkingRegionEnd) {
     int start;
     int endLoaded;  // samples [start, endLoaded) replaced
   } cases[] = {
-      {1000, 100, 548},      // 7 blocks of 64 samples, the 104-byte tail ignored
-      {4096, 24000, 24064},  // room for one block only
-      {4096, 24100, 24100},  // cursor in page 48: nothing
-      {128, 0, 64},
-      {60000, 0, 24064},     // a long file is cut at sample 24063
+      {1000, 100, 548},                         // 7 blocks of 64 samples, the 104-byte tail ignored
+      {4096, 24000, 24064},                     // room for one block only
+      {4096, 24100, 24100},                     // cursor in page 48: nothing
+      {128, 0, 64},         {60000, 0, 24064},  // a long file is cut at sample 24063
   };
   for (const auto& c : cases) {
     fill([](int) { return std::int16_t{-5}; });
@@ -94,10 +93,9 @@ TEST_F(SoundFilesTest, SaveNeedsAStretchANameAndYes) {
     const char* answer;
     std::size_t bytes;  // 0: no file
   } cases[] = {
-      {0, 1, "f1", "Y", 1024},  // one sample: a whole run
-      {0, 513, "f2", "y", 2048},
-      {5, 5, "f3", "y", 0},     // empty stretch
-      {9, 5, "f4", "y", 0},     // P2 < P1
+      {0, 1, "f1", "Y", 1024},                          // one sample: a whole run
+      {0, 513, "f2", "y", 2048}, {5, 5, "f3", "y", 0},  // empty stretch
+      {9, 5, "f4", "y", 0},                             // P2 < P1
       {0, 100, "f5", "n", 0},
   };
   for (const auto& c : cases) {

@@ -24,7 +24,8 @@ TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
   for (int i = 0; i < 10; ++i) b10 += "b ";
   const std::string keys =
       // Menu 5, the spectrum editor on page 1: step 1, bin 1 at level 20, bin 2 at level 10.
-      "Down Down Down Down Enter '-' Right " + g20 + "Ins " + b10 + "Ins Esc "
+      "Down Down Down Down Enter '-' Right " + g20 + "Ins " + b10 +
+      "Ins Esc "
       // 6: the inverse transform (its view closed with Esc); 7: the transfer to table 1.
       "Down Enter Esc Down Enter '1' Enter "
       // 8, item 2: row 1 = table 1, 100 Hz, 1 s; row 2 = table 1, 150 Hz, 0.5 s.
@@ -33,8 +34,9 @@ TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
       // 9: synthesis; P1 = 0 on page 1, P2 = 9728 on page 20; '=' plays row 1 only.
       "Down Enter '*' '1' Enter Ins '*' '20' Enter Ins '=' wait:2000 Esc Esc";
   const auto wav = dir / "road.wav";
-  const std::string command = "cd '" + dir.string() + "' && '" BIN_DIR "/wavelab' --headless --max-seconds 30 --audio-out '" +
-                              wav.string() + "' --keys \"" + keys + "\"";
+  const std::string command = "cd '" + dir.string() +
+                              "' && '" BIN_DIR "/wavelab' --headless --max-seconds 30 --audio-out '" + wav.string() +
+                              "' --keys \"" + keys + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   int rate = 0;
@@ -54,9 +56,9 @@ TEST(MainRoad, DrawnSpectrumIsHeardWithItsTwoHarmonics) {
   EXPECT_NEAR(peakHz, f0, 0.5);
   const double first = support::amplitudeAt(middle, rate, f0);
   const double second = support::amplitudeAt(middle, rate, 2 * f0);
-  EXPECT_GT(first, 0.2);  // clearly audible
-  EXPECT_NEAR(second / first, 0.5, 0.05);  // levels 20 and 10
-  EXPECT_LT(support::amplitudeAt(middle, rate, 3 * f0), 0.05 * first);  // no third harmonic was drawn
+  EXPECT_GT(first, 0.2);                                                               // clearly audible
+  EXPECT_NEAR(second / first, 0.5, 0.05);                                              // levels 20 and 10
+  EXPECT_LT(support::amplitudeAt(middle, rate, 3 * f0), 0.05 * first);                 // no third harmonic was drawn
   EXPECT_LT(support::amplitudeAt(middle, rate, 983 * 10000.0 / 65536), 0.05 * first);  // row 2 (150 Hz) is not played
 
   std::error_code ec;

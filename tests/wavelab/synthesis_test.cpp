@@ -110,13 +110,13 @@ TEST_F(Synthesis, RowsAFileCanHoldStayInsideTheArrays) {
     ParameterRow row;
     SynthesisStop stop;
   } cases[] = {
-      {{0, 440.0, 0.1}, SynthesisStop::BadTable},     // table never set
+      {{0, 440.0, 0.1}, SynthesisStop::BadTable},  // table never set
       {{97, 440.0, 0.1}, SynthesisStop::BadTable},
       {{-300, 440.0, 0.1}, SynthesisStop::BadTable},
       {{32767, 440.0, 0.1}, SynthesisStop::BadTable},
-      {{96, 440.0, 1e38}, SynthesisStop::Overflow},   // duration far beyond the buffer
-      {{96, 440.0, -5.0}, SynthesisStop::Done},       // plays nothing
-      {{96, 1e38, 0.1}, SynthesisStop::Done},         // frequency beyond range: still a table index
+      {{96, 440.0, 1e38}, SynthesisStop::Overflow},  // duration far beyond the buffer
+      {{96, 440.0, -5.0}, SynthesisStop::Done},      // plays nothing
+      {{96, 1e38, 0.1}, SynthesisStop::Done},        // frequency beyond range: still a table index
       {{96, -4321.0, 0.1}, SynthesisStop::Done},
   };
   for (const auto& c : cases) {

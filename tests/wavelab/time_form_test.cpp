@@ -15,14 +15,12 @@ TEST_F(TimeFormTest, HeightsAreScaledAndClippedToTheFrame) {
     std::int16_t sample;
     int height;  // plotted height: display height + baseline
   } cases[] = {
-      {1, 95, 32000, 95 + 91},  // 32000 / 350
-      {1, 95, -32000, 95 - 91},
-      {4, 95, 32000, 191},      // 32000 / 87 = 367: at the frame's top edge, not off it
-      {4, 95, -32768, 0},       // a large negative sample at height 0
-      {2, 0, 20000, 114},       // 20000 / 175
-      {256, 0, 200, 191},       // divisor 1
-      {256, 95, -3, 92},
-      {1, 95, -349, 95},        // truncation toward zero
+      {1, 95, 32000, 95 + 91},                        // 32000 / 350
+      {1, 95, -32000, 95 - 91}, {4, 95, 32000, 191},  // 32000 / 87 = 367: at the frame's top edge, not off it
+      {4, 95, -32768, 0},                             // a large negative sample at height 0
+      {2, 0, 20000, 114},                             // 20000 / 175
+      {256, 0, 200, 191},                             // divisor 1
+      {256, 95, -3, 92},        {1, 95, -349, 95},    // truncation toward zero
   };
   for (const auto& c : cases) {
     clearScreen(*w);
@@ -64,12 +62,12 @@ struct ViewCase {
 
 TEST_F(TimeFormTest, PagingScrollingAndCursorKeepTheWindowInsideTheArray) {
   const ViewCase cases[] = {
-      {"PgDn Esc", 48, 250, 24064, 48, 250, ' '},           // nothing past page 48
-      {"PgUp Esc", 1, 250, 0, 1, 250, ' '},                 // nothing before page 1
+      {"PgDn Esc", 48, 250, 24064, 48, 250, ' '},  // nothing past page 48
+      {"PgUp Esc", 1, 250, 0, 1, 250, ' '},        // nothing before page 1
       {"PgDn PgDn Esc", 3, 250, 2048, 5, 250, ' '},
-      {"Left Esc", 1, 1, 0, 1, 1, '\x1A'},                  // column 1, window 0: stays
-      {"Left Esc", 2, 1, 448, 1, 1, '\x1A'},                // scrolls by 64: page of its first sample
-      {"Right Esc", 48, 512, 24064, 48, 512, '\x1B'},       // last window: stays
+      {"Left Esc", 1, 1, 0, 1, 1, '\x1A'},             // column 1, window 0: stays
+      {"Left Esc", 2, 1, 448, 1, 1, '\x1A'},           // scrolls by 64: page of its first sample
+      {"Right Esc", 48, 512, 24064, 48, 512, '\x1B'},  // last window: stays
       {"Right Esc", 47, 512, 23616, 47, 512, '\x1B'},
       {"Left Left Esc", 1, 250, 0, 1, 210, ' '},            // step 20
       {"Left Left Left Left Esc", 1, 55, 0, 1, 1, '\x1A'},  // at least 1
@@ -77,8 +75,8 @@ TEST_F(TimeFormTest, PagingScrollingAndCursorKeepTheWindowInsideTheArray) {
       {"Right Esc", 1, 500, 0, 1, 512, ' '},                // at most 512
       {"Right Right Esc", 1, 500, 64, 1, 512, '\x1B'},      // then it scrolls
       {"* 1 2 Enter Esc", 1, 250, 5632, 12, 250, ' '},
-      {"* 4 9 Enter Esc", 5, 250, 2048, 5, 250, ' '},       // out of range: refused
-      {"* x Enter Esc", 5, 250, 2048, 5, 250, ' '},         // not a number: refused
+      {"* 4 9 Enter Esc", 5, 250, 2048, 5, 250, ' '},  // out of range: refused
+      {"* x Enter Esc", 5, 250, 2048, 5, 250, ' '},    // not a number: refused
   };
   for (const auto& c : cases) {
     keys(c.keys);
@@ -166,7 +164,8 @@ TEST_F(TimeFormTest, BaselineKeyTogglesBetweenTheMiddleAndTheBottom) {
 // Odd columns keep the heights from the start column on, even ones are interpolated; exact for
 // a straight line. A start past column 256 runs out of heights and fills with zeros.
 TEST_F(TimeFormTest, StretchInterpolatesBetweenTheKeptHeights) {
-  for (int k = 1; k <= 512; ++k) w->DisplayHeights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k <= 90 ? 2 * k : 0);
+  for (int k = 1; k <= 512; ++k)
+    w->DisplayHeights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k <= 90 ? 2 * k : 0);
   stretchHeights(*w, 1);
   const auto& b = w->DisplayHeights;
   EXPECT_EQ(b[1], 2);

@@ -24,9 +24,9 @@ TEST_F(WaveTables, EnteredValuesAndTheirMirrors) {
       {256, SpectrumPart::Real, 1, 255, 350, 1, 350},
       {260, SpectrumPart::Imaginary, 10, 259, 3500, 509, -3500},
       {512, SpectrumPart::Imaginary, -2, 511, -700, 257, 700},
-      {1, SpectrumPart::Real, 7, 0, 2450, -1, 0},           // bin 0: written once
+      {1, SpectrumPart::Real, 7, 0, 2450, -1, 0},  // bin 0: written once
       {257, SpectrumPart::Imaginary, 7, 256, 2450, -1, 0},
-      {300, SpectrumPart::Real, 1, 299, 350, -1, 0},        // real part typed right of 256: no mirror
+      {300, SpectrumPart::Real, 1, 299, 350, -1, 0},  // real part typed right of 256: no mirror
       {5, SpectrumPart::Real, 94, 4, 94 * 350 - 65536, 252, 94 * 350 - 65536},  // 32,900 wraps
   };
   for (const auto& c : cases) {
@@ -43,7 +43,8 @@ TEST_F(WaveTables, EnteredValuesAndTheirMirrors) {
 }
 
 TEST_F(WaveTables, TransferCopiesTheFirstHalfOfTheWaveTablePage) {
-  for (int i = 0; i < 512; ++i) x.set(static_cast<std::uint32_t>(kWaveTablePageStart + i), static_cast<std::int16_t>(i + 1));
+  for (int i = 0; i < 512; ++i)
+    x.set(static_cast<std::uint32_t>(kWaveTablePageStart + i), static_cast<std::int16_t>(i + 1));
   EXPECT_TRUE(copyWaveTable(x, y, 96));
   EXPECT_EQ(y.get(24319), 0);
   EXPECT_EQ(y.get(24320), 1);

@@ -24,10 +24,12 @@ constexpr int kPeriodBytes = 128;
 struct Picture {
   int width, height;
   std::vector<std::uint8_t> rgb;
-  Picture(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, 255) {}
+  Picture(int w, int h)
+      : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, 255) {}
   void set(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     rgb[i] = c[0];
     rgb[i + 1] = c[1];
     rgb[i + 2] = c[2];
@@ -54,11 +56,12 @@ bool writePng(const Picture& p, const fs::path& target, std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok && setjmp(png_jmpbuf(png)))
+    ok = false;
   else if (ok) {
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < p.height; ++y)
       png_write_row(png, p.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) * 3);
@@ -95,8 +98,7 @@ bool basisSheet(const fs::path& basisFolder, const fs::path& png, int& periods, 
     const int x0 = (n % kSheetColumns) * kSheetCellWidth, y0 = (n / kSheetColumns) * kSheetCellHeight;
     const std::uint8_t* period = basis.data() + static_cast<std::size_t>(n) * kPeriodBytes;
     const bool voiceless = (period[0] & 1) != 0;
-    for (int x = 0; x < kSheetCellWidth; ++x)
-      p.set(x0 + x, y0 + kSheetCellHeight - 1, kGrid);
+    for (int x = 0; x < kSheetCellWidth; ++x) p.set(x0 + x, y0 + kSheetCellHeight - 1, kGrid);
     for (int y = 0; y < kSheetCellHeight; ++y) p.set(x0 + kSheetCellWidth - 1, y0 + y, kGrid);
     // The wave: 128 samples across, +-128 as +-32 pixels about the zero line at y0 + 46.
     const int zero = y0 + 46;
@@ -104,7 +106,8 @@ bool basisSheet(const fs::path& basisFolder, const fs::path& png, int& periods, 
     int last = zero;
     for (int i = 0; i < kPeriodBytes; ++i) {
       const int y = zero - static_cast<std::int8_t>(period[i]) / 4;
-      for (int yy = std::min(last, y); yy <= std::max(last, y); ++yy) p.set(x0 + 4 + i, yy, voiceless ? kVoiceless : kVoiced);
+      for (int yy = std::min(last, y); yy <= std::max(last, y); ++yy)
+        p.set(x0 + 4 + i, yy, voiceless ? kVoiceless : kVoiced);
       last = y;
     }
     char number[16];

@@ -13,6 +13,7 @@ inline constexpr int kSheetCellWidth = 136;
 inline constexpr int kSheetCellHeight = 80;
 
 // `basisFolder` holds BASREZ.C7 and phonema.c7.
-bool basisSheet(const std::filesystem::path& basisFolder, const std::filesystem::path& png, int& periods, std::string& error);
+bool basisSheet(const std::filesystem::path& basisFolder, const std::filesystem::path& png, int& periods,
+                std::string& error);
 
 }  // namespace fileconv

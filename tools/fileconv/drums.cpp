@@ -140,13 +140,14 @@ bool drumsToWav(int figure, int tempo, const fs::path& kitFolder, const fs::path
   d.tempo = static_cast<std::uint16_t>(tempo);
   d.stepDelay = drumkit::computeStepDelay(d.tempo);
   host.arm();
-  return recordSound(machine, wav,
-                     [&] {
-                       drumkit::playFigures(d);
-                       // The last hit rings out: the engine masks IRQ 7 itself after its sound.
-                       for (int i = 0; i < 100000 && (machine.in(0x21) & 0x80) == 0; ++i) machine.idle();
-                     },
-                     20 * pc::kNsPerMs, error);
+  return recordSound(
+      machine, wav,
+      [&] {
+        drumkit::playFigures(d);
+        // The last hit rings out: the engine masks IRQ 7 itself after its sound.
+        for (int i = 0; i < 100000 && (machine.in(0x21) & 0x80) == 0; ++i) machine.idle();
+      },
+      20 * pc::kNsPerMs, error);
 }
 
 }  // namespace fileconv

@@ -56,9 +56,9 @@ fs::path fileNamed(const fs::path& folder, const std::string& name) {
 }
 
 fs::path dataFolderWith(const fs::path& inputFolder, const std::string& name) {
-  const fs::path here = inputFolder.empty() ? fs::path(".") : inputFolder;
+  fs::path here = inputFolder.empty() ? fs::path(".") : inputFolder;
   if (!fileNamed(here, name).empty()) return here;
-  const fs::path data = places::defaultDataFolder();
+  fs::path data = places::defaultDataFolder();
   if (!fileNamed(data, name).empty()) return data;
   return {};
 }

@@ -83,19 +83,22 @@ bool intValue(const Args& a, const std::string& name, int low, int high, int& v,
   const std::string& t = it->second;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (t.empty() || ec != std::errc{} || end != t.data() + t.size() || v < low || v > high) {
-    error = "--" + name + " takes a whole number " + std::to_string(low) + ".." + std::to_string(high) + ", not \"" + t + "\"";
+    error = "--" + name + " takes a whole number " + std::to_string(low) + ".." + std::to_string(high) + ", not \"" +
+            t + "\"";
     return false;
   }
   return true;
 }
 
 bool playback(const Args& a, PiecePlayback& p, std::string& error) {
-  return intValue(a, "counter", -32768, 32767, p.counter, error) && intValue(a, "tempo", -32768, 32767, p.tempo, error) &&
+  return intValue(a, "counter", -32768, 32767, p.counter, error) &&
+         intValue(a, "tempo", -32768, 32767, p.tempo, error) &&
          intValue(a, "offset", -32768, 32767, p.pitchOffset, error);
 }
 
 // The whole file, or with maxBytes 0 only the check that it is a readable file.
-bool read(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error, std::uintmax_t maxBytes = 64u << 20) {
+bool read(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error,
+          std::uintmax_t maxBytes = 64u << 20) {
   if (maxBytes == 0) {
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) return true;
@@ -142,7 +145,8 @@ int run(const std::string& command, const Args& a) {
   if (command == "drums-to-midi" || command == "drums-to-wav") {
     if (!files(1)) return usage(command + " takes one output file");
     int figure = -1, tempo = 120;
-    if (!intValue(a, "figure", 0, 9, figure, error) || !intValue(a, "tempo", 1, 1005, tempo, error)) return usage(error);
+    if (!intValue(a, "figure", 0, 9, figure, error) || !intValue(a, "tempo", 1, 1005, tempo, error))
+      return usage(error);
     if (command == "drums-to-midi") {
       if (!writeWhole(f[0], drumsToMidi(figure, tempo), error)) return fail(error);
       return 0;
@@ -238,8 +242,8 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   Args a;
   static const std::map<std::string, bool> kOptions = {{"counter", true}, {"tempo", true}, {"offset", true},
-                                                        {"figure", true},  {"kit", true},   {"playback", false},
-                                                        {"e", false}};
+                                                       {"figure", true},  {"kit", true},   {"playback", false},
+                                                       {"e", false}};
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "/e" || s == "/E") {

@@ -110,12 +110,13 @@ ParamToCsv paramToCsv(std::span<const std::uint8_t> file) {
                         " bytes after the table's 1536 left out (wavelab does not read them)");
   out.csv = std::string(kHeader) + "\n";
   for (std::size_t row = 0; row < wavelab::kParameterRows; ++row) {
-    const std::span<const std::uint8_t> r = file.subspan(row * wavelab::kParameterRowBytes, wavelab::kParameterRowBytes);
+    const std::span<const std::uint8_t> r =
+        file.subspan(row * wavelab::kParameterRowBytes, wavelab::kParameterRowBytes);
     const auto table = static_cast<std::int16_t>(r[0] | (r[1] << 8));
     const std::span<const std::uint8_t, 6> frequency = r.subspan<2, 6>();
     const std::span<const std::uint8_t, 6> duration = r.subspan<8, 6>();
-    out.csv += std::to_string(row + 1) + "," + std::to_string(table) + "," + decimal(wavelab::decodeReal48(frequency)) + "," +
-               decimal(wavelab::decodeReal48(duration)) + "," + hex(frequency) + "," + hex(duration) + "\n";
+    out.csv += std::to_string(row + 1) + "," + std::to_string(table) + "," + decimal(wavelab::decodeReal48(frequency)) +
+               "," + decimal(wavelab::decodeReal48(duration)) + "," + hex(frequency) + "," + hex(duration) + "\n";
   }
   const std::span<const std::uint8_t> filler = file.subspan(wavelab::kParameterRowsBytes, kFillerBytes);
   bool zero = true;
@@ -163,8 +164,8 @@ CsvToParam csvToParam(std::string_view csv) {
     int table = 0;
     if (!number(f[1], table) || table < -32768 || table > 32767)
       return fail("table \"" + f[1] + "\" is not a whole number of 16 bits");
-    const std::span<std::uint8_t> r =
-        std::span<std::uint8_t>(file).subspan(static_cast<std::size_t>(row - 1) * wavelab::kParameterRowBytes, wavelab::kParameterRowBytes);
+    const std::span<std::uint8_t> r = std::span<std::uint8_t>(file).subspan(
+        static_cast<std::size_t>(row - 1) * wavelab::kParameterRowBytes, wavelab::kParameterRowBytes);
     r[0] = static_cast<std::uint8_t>(table & 0xFF);
     r[1] = static_cast<std::uint8_t>((table >> 8) & 0xFF);
     if (std::string e = realField(f[2], f[4], r.subspan<2, 6>(), "frequency"); !e.empty()) return fail(e);

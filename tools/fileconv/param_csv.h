@@ -20,7 +20,7 @@ struct ParamToCsv {
   std::vector<std::string> notes;
   std::string error;
 };
-ParamToCsv paramToCsv(std::span<const std::uint8_t> paramTab);
+ParamToCsv paramToCsv(std::span<const std::uint8_t> file);
 
 struct CsvToParam {
   std::vector<std::uint8_t> paramTab;  // 1,536 bytes

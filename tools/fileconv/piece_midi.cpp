@@ -69,7 +69,8 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
   if (!unitSeconds(p, unit, out.error)) return out;
   const std::vector<scorepad::NoteRecord> records = scorepad::parseRecords(pieceFile);
   if (const std::size_t tail = pieceFile.size() % scorepad::kRecordBytes; tail != 0)
-    out.changes.push_back(plural(tail, "byte", "bytes") + " after the last whole record left out (scorepad ignores them too)");
+    out.changes.push_back(plural(tail, "byte", "bytes") +
+                          " after the last whole record left out (scorepad ignores them too)");
 
   // What the editor could not hold is left out, by reason.
   auto canBeNote = [](const scorepad::NoteRecord& r) {
@@ -80,10 +81,14 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
   bool sorted = true;
   int lastStart = -1;
   for (const scorepad::NoteRecord& r : records) {
-    if (r.pitch < 1 || r.pitch > scorepad::kPitchCount) ++badPitch;
-    else if (r.start < 0) ++badStart;
-    else if (r.end <= r.start) ++badLength;
-    else if (r.end > scorepad::kLatestNoteEnd) ++badEnd;
+    if (r.pitch < 1 || r.pitch > scorepad::kPitchCount)
+      ++badPitch;
+    else if (r.start < 0)
+      ++badStart;
+    else if (r.end <= r.start)
+      ++badLength;
+    else if (r.end > scorepad::kLatestNoteEnd)
+      ++badEnd;
     if (!canBeNote(r)) continue;
     if (r.spare != 0) ++spare;
     if (r.start < lastStart) sorted = false;
@@ -92,11 +97,14 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
   const scorepad::PieceFromFile piece = scorepad::pieceFromRecords(records);
   if (badPitch) out.changes.push_back(plural(badPitch, "record", "records") + " with a pitch outside 1..60 left out");
   if (badStart) out.changes.push_back(plural(badStart, "record", "records") + " starting before time 0 left out");
-  if (badLength) out.changes.push_back(plural(badLength, "record", "records") + " whose end is not after the start left out");
+  if (badLength)
+    out.changes.push_back(plural(badLength, "record", "records") + " whose end is not after the start left out");
   if (badEnd) out.changes.push_back(plural(badEnd, "record", "records") + " ending after time 32,766 left out");
   if (!sorted) out.changes.push_back("notes not in order of their start: written (and read back) in that order");
   if (piece.cut) out.changes.push_back("notes after the 2,048th left out");
-  if (spare) out.changes.push_back(plural(spare, "note has", "notes have") + " a spare byte other than 0: MIDI has no place for it (read back as 0)");
+  if (spare)
+    out.changes.push_back(plural(spare, "note has", "notes have") +
+                          " a spare byte other than 0: MIDI has no place for it (read back as 0)");
 
   smf::Track track;
   track.events.push_back(smf::meta(0, smf::kMetaTrackName, {'s', 'c', 'o', 'r', 'e', 'p', 'a', 'd'}));
@@ -132,20 +140,21 @@ PieceToMidi pieceToMidi(std::span<const std::uint8_t> pieceFile, const PiecePlay
     int channel = pick(true);
     if (channel < 0) channel = pick(false);
     if (channel < 0) {
-      out.error = "more than 15 notes of pitch " + std::to_string(n.pitch) +
-                  " sound inside one another at time " + std::to_string(n.start) +
-                  ": a MIDI file cannot keep them apart";
+      out.error = "more than 15 notes of pitch " + std::to_string(n.pitch) + " sound inside one another at time " +
+                  std::to_string(n.start) + ": a MIDI file cannot keep them apart";
       return out;
     }
     int& end = lastEnd[{channel, key}];
     end = std::max<int>(end, n.end);
     const auto index = static_cast<std::size_t>(i);
-    timed.push_back({static_cast<std::uint32_t>(n.start), 1, index, smf::noteOn(static_cast<std::uint32_t>(n.start), channel, key, kVelocity)});
-    timed.push_back({static_cast<std::uint32_t>(n.end), 0, index, smf::noteOff(static_cast<std::uint32_t>(n.end), channel, key)});
+    timed.push_back({static_cast<std::uint32_t>(n.start), 1, index,
+                     smf::noteOn(static_cast<std::uint32_t>(n.start), channel, key, kVelocity)});
+    timed.push_back(
+        {static_cast<std::uint32_t>(n.end), 0, index, smf::noteOff(static_cast<std::uint32_t>(n.end), channel, key)});
   }
   if (outOfKeys)
-    out.changes.push_back(plural(outOfKeys, "note", "notes") + " left out: at pitch offset " + std::to_string(p.pitchOffset) +
-                          " they pass MIDI's keys 0..127");
+    out.changes.push_back(plural(outOfKeys, "note", "notes") + " left out: at pitch offset " +
+                          std::to_string(p.pitchOffset) + " they pass MIDI's keys 0..127");
   std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
     if (a.order != b.order) return a.order < b.order;
@@ -193,7 +202,8 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
       ++late;
       continue;
     }
-    records.push_back({static_cast<std::int16_t>(start), static_cast<std::int16_t>(end), static_cast<std::uint8_t>(pitch), 0});
+    records.push_back(
+        {static_cast<std::int16_t>(start), static_cast<std::int16_t>(end), static_cast<std::uint8_t>(pitch), 0});
   }
   const std::size_t fitting = records.size();
   const scorepad::PieceFromFile piece = scorepad::pieceFromRecords(std::move(records));
@@ -214,7 +224,8 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
   std::vector<std::string> dropped;
   if (outside)
     dropped.push_back(std::to_string(outside) + " outside the five octaves (MIDI keys " +
-                      std::to_string(1 + p.pitchOffset + kMidiAbove) + ".." + std::to_string(60 + p.pitchOffset + kMidiAbove) + ")");
+                      std::to_string(1 + p.pitchOffset + kMidiAbove) + ".." +
+                      std::to_string(60 + p.pitchOffset + kMidiAbove) + ")");
   if (fitting > static_cast<std::size_t>(a.count))
     dropped.push_back(std::to_string(fitting - static_cast<std::size_t>(a.count)) + " beyond the 2,048 a piece holds");
   if (late) dropped.push_back(std::to_string(late) + " ending after time unit 32,766");
@@ -224,7 +235,8 @@ MidiToPiece midiToPiece(std::span<const std::uint8_t> midiFile, const PiecePlayb
     out.summary += "; dropped ";
     for (std::size_t i = 0; i < dropped.size(); ++i) out.summary += (i ? ", " : "") + dropped[i];
   }
-  if (lengthened) out.summary += "; " + plural(lengthened, "note", "notes") + " shorter than half a unit made one unit long";
+  if (lengthened)
+    out.summary += "; " + plural(lengthened, "note", "notes") + " shorter than half a unit made one unit long";
   return out;
 }
 

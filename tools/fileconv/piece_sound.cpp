@@ -45,7 +45,8 @@ bool pieceToWav(std::span<const std::uint8_t> pieceBytes, const PiecePlayback& p
   s.tempo = static_cast<std::int16_t>(p.tempo);
   s.pitchOffset = static_cast<std::int16_t>(p.pitchOffset);
   s.tempoFactor = scorepad::tempoFactor(p.counter, p.tempo);
-  return recordSound(machine, wav, [&] { scorepad::playPiece(s); }, 20 * pc::kNsPerMs, error);
+  return recordSound(
+      machine, wav, [&] { scorepad::playPiece(s); }, 20 * pc::kNsPerMs, error);
 }
 
 }  // namespace fileconv

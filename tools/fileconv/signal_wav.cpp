@@ -76,8 +76,9 @@ std::vector<float> resample(const std::vector<float>& in, std::uint64_t inNum, s
   const auto latency = static_cast<std::size_t>(speex_resampler_get_input_latency(st));
   std::vector<float> padded(in);
   padded.resize(in.size() + 2 * latency, 0.0f);
-  const auto wanted = std::min(maxOut, static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) *
-                                                                              static_cast<double>(den) / static_cast<double>(num))));
+  const auto wanted =
+      std::min(maxOut, static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) * static_cast<double>(den) /
+                                                             static_cast<double>(num))));
   std::vector<float> out(wanted + 2 * latency + 16);
   spx_uint32_t inLen = static_cast<spx_uint32_t>(padded.size());
   spx_uint32_t outLen = static_cast<spx_uint32_t>(out.size());
@@ -116,7 +117,8 @@ Conversion signalToWav(SignalKind kind, std::span<const std::uint8_t> signal, co
     const std::vector<std::int16_t> s = wavelab::signalSamples(signal);
     samples.assign(s.begin(), s.end());
     if (const std::size_t tail = signal.size() % wavelab::kSignalBlockBytes; tail != 0)
-      c.notes.push_back("the last " + std::to_string(tail) + " bytes are not a whole 128-byte block: wavelab does not read them, left out");
+      c.notes.push_back("the last " + std::to_string(tail) +
+                        " bytes are not a whole 128-byte block: wavelab does not read them, left out");
   } else {
     for (std::uint8_t b : signal) samples.push_back(static_cast<short>(static_cast<std::int8_t>(b) * 256));
   }
@@ -158,7 +160,8 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   }
   if (info.channels < 1 || info.channels > 64 || info.samplerate < 1 || info.samplerate > 768'000 || info.frames <= 0) {
     sf_close(f);
-    c.error = info.frames <= 0 ? "the sound file holds no samples" : "the sound file's rate or channel count is not usable";
+    c.error = info.frames <= 0 ? "the sound file holds no samples"
+                               : "the sound file's rate or channel count is not usable";
     return out;
   }
   // Only the frames that can reach the signal are read: the program's capacity at the target
@@ -215,7 +218,8 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   }
   if (values.size() > capacity || cutShort) {
     c.notes.push_back("cut to " + withCommas(capacity) + " samples: " +
-                      (kind == SignalKind::Wavelab ? "wavelab's working region holds no more" : "phonbase's work buffer holds no more") +
+                      (kind == SignalKind::Wavelab ? "wavelab's working region holds no more"
+                                                   : "phonbase's work buffer holds no more") +
                       " (" + withCommas(totalAtRate > capacity ? totalAtRate - capacity : 0) + " left out)");
     values.resize(std::min(values.size(), capacity));
   }
@@ -242,7 +246,8 @@ SignalFromWav soundToSignal(SignalKind kind, SNDFILE* f, SF_INFO info, const Sig
   }
   if (!whole) c.notes.push_back("converted to " + std::to_string(bits) + "-bit samples with triangular dither");
   if (clipped) c.notes.push_back(withCommas(clipped) + " samples beyond full scale clipped");
-  if (notFinite) c.notes.push_back(withCommas(notFinite) + " samples that are no number (NaN, infinity) taken as silence");
+  if (notFinite)
+    c.notes.push_back(withCommas(notFinite) + " samples that are no number (NaN, infinity) taken as silence");
 
   if (kind == SignalKind::Wavelab) {
     std::vector<std::int16_t> s(q.begin(), q.end());

@@ -140,13 +140,16 @@ std::string readTrack(std::span<const std::uint8_t> chunk, Track& track) {
 }  // namespace
 
 Event noteOn(std::uint32_t tick, int channel, int key, int velocity) {
-  return Event{tick, static_cast<std::uint8_t>(0x90 | channel), 0,
+  return Event{tick,
+               static_cast<std::uint8_t>(0x90 | channel),
+               0,
                {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)}};
 }
 Event noteOff(std::uint32_t tick, int channel, int key) {
   return Event{tick, static_cast<std::uint8_t>(0x80 | channel), 0, {static_cast<std::uint8_t>(key), 0}};
 }
-Event tempo(std::uint32_t tick, std::uint32_t us) {
+Event tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) {
+  const std::uint32_t us = microsecondsPerQuarter;
   return meta(tick, kMetaTempo,
               {static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)});
 }
@@ -217,7 +220,8 @@ ReadResult read(std::span<const std::uint8_t> bytes) {
   if (result.file.division & 0x8000) {
     const int fps = -static_cast<std::int8_t>(result.file.division >> 8);
     if (fps != 24 && fps != 25 && fps != 29 && fps != 30) {
-      result.error = "the MIDI header's SMPTE time division has " + std::to_string(fps) + " frames a second, not 24, 25, 29 or 30";
+      result.error =
+          "the MIDI header's SMPTE time division has " + std::to_string(fps) + " frames a second, not 24, 25, 29 or 30";
       return result;
     }
   }

@@ -14,9 +14,9 @@
 namespace fileconv::smf {
 
 struct Event {
-  std::uint32_t tick = 0;       // absolute, from the track's start
-  std::uint8_t status = 0;      // 80h..EFh channel message, F0h/F7h sysex, FFh meta
-  std::uint8_t metaType = 0;    // for FFh
+  std::uint32_t tick = 0;          // absolute, from the track's start
+  std::uint8_t status = 0;         // 80h..EFh channel message, F0h/F7h sysex, FFh meta
+  std::uint8_t metaType = 0;       // for FFh
   std::vector<std::uint8_t> data;  // channel message: 1 or 2 data bytes; meta/sysex: its bytes
 };
 

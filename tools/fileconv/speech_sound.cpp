@@ -44,9 +44,12 @@ struct Speaker {
     }
     for (std::size_t i = 0; i < element.size(); ++i)
       machine.mem.at(segment, static_cast<std::uint16_t>(i)) = element[i];
-    return recordSound(machine, wav,
-                       [&] { speech::SpeakText(machine, {segment, 0}, static_cast<std::uint16_t>(element.size())); },
-                       kTailNs, error);
+    return recordSound(
+        machine, wav,
+        [&] {
+          speech::SpeakText(machine, {segment, 0}, static_cast<std::uint16_t>(element.size()));
+        },
+        kTailNs, error);
   }
   pc::Pc machine;
   std::unique_ptr<speechdriver::SpeechDriver> driver;
@@ -75,8 +78,8 @@ std::string fileNamePart(const std::string& cp866) {
   std::string out;
   for (unsigned char c : cp866) {
     if (c == ' ') continue;
-    const bool letter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x80 && c <= 0xAF) ||
-                        (c >= 0xE0 && c <= 0xF1);
+    const bool letter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
     out += letter ? pc::cp866ToUtf8(std::string(1, static_cast<char>(c))) : std::string("_");
   }
   return out.empty() ? "_" : out;
@@ -103,7 +106,8 @@ bool descriptionToWav(const fs::path& pc7, const fs::path& wav, std::string& err
   return s.speak(bytes, wav, error);
 }
 
-bool dictionaryToWavs(const fs::path& c7, const fs::path& outFolder, std::vector<fs::path>& written, std::string& error) {
+bool dictionaryToWavs(const fs::path& c7, const fs::path& outFolder, std::vector<fs::path>& written,
+                      std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!readWhole(c7, bytes, error)) return false;
   const speech::DictionaryRead dict = speech::readDictionary(bytes);
@@ -131,7 +135,8 @@ bool dictionaryToWavs(const fs::path& c7, const fs::path& outFolder, std::vector
   return true;
 }
 
-bool basisToWavs(const fs::path& basisFolder, const fs::path& outFolder, std::vector<fs::path>& written, std::string& error) {
+bool basisToWavs(const fs::path& basisFolder, const fs::path& outFolder, std::vector<fs::path>& written,
+                 std::string& error) {
   std::vector<std::uint8_t> names, lengths, basis;
   const fs::path folder = basisFolder.empty() ? fs::path(".") : basisFolder;
   if (!readWhole(folder / "BASREZ.C7", basis, error) || !readWhole(folder / "phonema.c7", names, error) ||

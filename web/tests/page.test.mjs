@@ -40,6 +40,7 @@ describe('the screen after typed keys is the headless run of the same script', (
       keys: "Enter Down Down Down Down Down Down Down Down Down Enter Enter '1 39.0625 0' Enter",
     },
     { name: 'drumkit\'s help screen', query: 'program=drumkit', program: 'drumkit', keys: 'F1' },
+    { name: 'dictedit: an element chosen', query: 'program=dictedit', program: 'dictedit', keys: 'Down Down End' },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -153,6 +154,17 @@ async function pageSound(query, seconds) {
   return take;
 }
 
+// The same samples (the WAV's are rounded to 16 bits) as far as both go.
+function assertSameSamples(wav, sound) {
+  let worst = 0, at = 0;
+  const n = Math.min(wav.length, sound.length);
+  for (let i = 0; i < n; i++) {
+    const d = Math.abs(wav[i] - sound[i]);
+    if (d > worst) [worst, at] = [d, i];
+  }
+  assert.ok(worst <= 1 / 32768, `samples differ by up to ${worst} at ${(at / 48000).toFixed(4)} s`);
+}
+
 // The first sample at -40 dBFS or more.
 function firstSound(x) {
   return x.findIndex((v) => Math.abs(v) >= 0.01);
@@ -172,10 +184,27 @@ describe('the page sounds as the headless run of the same script', () => {
     assert.equal(heard.length, expected.length, `hits at ${heard} against ${expected}`);
     for (let i = 0; i < heard.length; i++)
       assert.ok(Math.abs(heard[i] - expected[i]) <= 0.0011, `hit ${i} at ${heard[i]} s against ${expected[i]} s`);
-    // The same samples (the WAV's are rounded to 16 bits) over the whole figure.
-    let worst = 0;
-    for (let i = 0; a + i < wav.length && b + i < sound.length; i++) worst = Math.max(worst, Math.abs(wav[a + i] - sound[b + i]));
-    assert.ok(worst <= 1 / 32768, `samples differ by up to ${worst}`);
+    assertSameSamples(wav.subarray(a), sound.subarray(b));
+  });
+
+  test('scorepad playing the demo piece: the very samples of the headless run', async () => {
+    // The piece lasts 30 s; its first 3 s are compared.
+    const keys = "F7 'demo.not' Enter Alt+2";
+    const wav = headless('scorepad', keys, { audio: true }).sound;
+    const { sound, clean, dryAt } = await pageSound('program=scorepad&keys=' + encodeURIComponent(keys), 4);
+    assert.ok(clean, `the card ran dry at ${dryAt} s in every take`);
+    const a = firstSound(wav), b = firstSound(sound);
+    assert.ok(a >= 0 && b >= 0 && sound.length - b > 2 * 48000, 'the piece was heard');
+    assertSameSamples(wav.subarray(a), sound.subarray(b));
+  });
+
+  test('speakdemo: the driver speaks the first screen as headless', async () => {
+    const wav = headless('speakdemo', 'wait:4000', { audio: true }).sound;
+    const { sound, clean, dryAt } = await pageSound('program=speakdemo', 5);
+    assert.ok(clean, `the card ran dry at ${dryAt} s in every take`);
+    const a = firstSound(wav), b = firstSound(sound);
+    assert.ok(a >= 0 && b >= 0 && sound.length - b > 2 * 48000, 'the speech was heard');
+    assertSameSamples(wav.subarray(a), sound.subarray(b));
   });
 
   test('a wavelab scale: the same notes at the same times', async () => {

@@ -34,13 +34,15 @@ std::vector<std::uint8_t> readGzip(const std::string& path) {
   if (!f) return out;
   std::array<std::uint8_t, 4096> buf{};
   int n;
-  while ((n = gzread(f, buf.data(), static_cast<unsigned>(buf.size()))) > 0) out.insert(out.end(), buf.begin(), buf.begin() + n);
+  while ((n = gzread(f, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+    out.insert(out.end(), buf.begin(), buf.begin() + n);
   gzclose(f);
   return out;
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24));
+  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                    (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 
 // PSF version 1 (magic 36h 04h) or 2 (72h B5h 4Ah 86h); only 8x8 fonts are accepted.
@@ -88,8 +90,15 @@ bool parsePsf(const std::vector<std::uint8_t>& b, PsfFont& font, std::string& er
       bool inSequence = false;
       while (p < b.size()) {
         const std::uint8_t c = b[p];
-        if (c == 0xFF) { ++p; break; }
-        if (c == 0xFE) { inSequence = true; ++p; continue; }
+        if (c == 0xFF) {
+          ++p;
+          break;
+        }
+        if (c == 0xFE) {
+          inSequence = true;
+          ++p;
+          continue;
+        }
         // One UTF-8 character.
         char32_t u = c;
         int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
@@ -172,8 +181,9 @@ int main(int argc, char** argv) {
   for (int code = 0; code < 256; ++code) {
     char line[96];
     const Glyph& g = glyphs[static_cast<std::size_t>(code)];
-    std::snprintf(line, sizeof line, "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %02Xh\n",
-                  g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], code);
+    std::snprintf(line, sizeof line,
+                  "    {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %02Xh\n", g[0], g[1],
+                  g[2], g[3], g[4], g[5], g[6], g[7], code);
     out << line;
   }
   out << "}};\n\n}  // namespace pc\n";

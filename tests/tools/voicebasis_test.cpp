@@ -36,7 +36,7 @@ const fs::path kDefault = DEFAULT_DATA_DIR;
 bool haveCorpus() { return fs::exists(kCorpus / "wav") && fs::exists(kDefault / "basis-notice.txt"); }
 
 fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("voicebasis-test-" + std::to_string(::getpid()) + "-" + name);
+  fs::path dir = fs::temp_directory_path() / ("voicebasis-test-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -124,10 +124,10 @@ TEST(VoiceBasisPrompts, AreTheReservedSentencesChosenForTheirSounds) {
   const auto counts = basisgen::nameCounts(lines);
   std::vector<std::string> few;
   for (const std::string& unit : basisgen::unitNames())
-    if (unit != basisgen::unitNames().back() && (counts.count(unit) == 0 || counts.at(unit) < 3))
+    if (unit != basisgen::unitNames().back() && (!counts.contains(unit) || counts.at(unit) < 3))
       few.push_back(pc::cp866ToUtf8(unit));
   for (const char* vowel : {"А", "О", "У", "И", "Э", "Ы", "Е"})
-    EXPECT_GE(counts.count(pc::utf8ToCp866(vowel)) ? counts.at(pc::utf8ToCp866(vowel)) : 0, 3) << vowel;
+    EXPECT_GE(counts.contains(pc::utf8ToCp866(vowel)) ? counts.at(pc::utf8ToCp866(vowel)) : 0, 3) << vowel;
   EXPECT_LE(few.size(), 8u) << testing::PrintToString(few);
 }
 

@@ -26,7 +26,8 @@ struct Capture {
   float peakSinceShown = 0;
 };
 
-void SDLCALL captured(void* user, Uint8* bytes, int length) {
+// SDL's callback type gives the bytes as writable.
+void SDLCALL captured(void* user, Uint8* bytes, int length) {  // NOLINT(readability-non-const-parameter)
   auto* c = static_cast<Capture*>(user);
   const auto* f = reinterpret_cast<const float*>(bytes);
   const std::size_t n = static_cast<std::size_t>(length) / sizeof(float);

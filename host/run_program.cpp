@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -46,26 +47,17 @@ bool enterDesktopWorkFolder(const std::string& program) {
   return true;
 }
 
-}  // namespace
+// --help: the shared options, then the program's own keys.
+void printHelp(const std::string& program, std::span<const pc::Resident> residents, std::string_view keysTable) {
+  const bool driverBuilt =
+      std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
+  std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
+  std::fputs(keysHelp(program, keysTable).c_str(), stdout);
+}
 
-int runProgram(std::string_view name, ProgramMain main, int argc, char** argv, std::span<const pc::Resident> residents,
-               std::string_view keysTable) {
-  const std::string program(name);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ParsedOptions parsed = parseOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
-    return 2;
-  }
-  const Options& o = parsed.options;
-  if (o.help) {
-    const bool driverBuilt =
-        std::any_of(residents.begin(), residents.end(), [](const pc::Resident& r) { return r.speechDriver; });
-    std::fputs(optionsHelp(program, driverBuilt).c_str(), stdout);
-    std::fputs(keysHelp(program, keysTable).c_str(), stdout);
-    return 0;
-  }
-  if (o.desktop && !enterDesktopWorkFolder(program)) return 1;
+// The key script: --keys, then the lines of --script. Nothing, with a message, when the file
+// cannot be read or the script does not parse.
+std::optional<ParsedScript> readScript(const Options& o, const std::string& program) {
   std::string scriptText = o.keys;
   if (!o.scriptFile.empty()) {
     // A folder opens as a stream that reads nothing: refused like a missing file.
@@ -74,7 +66,7 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv, s
     if (!std::filesystem::is_directory(o.scriptFile, ec)) in.open(o.scriptFile);
     if (!in.is_open() || !in) {
       std::fprintf(stderr, "%s: cannot read the key script %s\n", program.c_str(), o.scriptFile.c_str());
-      return 2;
+      return std::nullopt;
     }
     std::stringstream ss;
     ss << in.rdbuf();
@@ -84,71 +76,127 @@ int runProgram(std::string_view name, ProgramMain main, int argc, char** argv, s
   ParsedScript script = parseScript(scriptText);
   if (!script.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), script.error.c_str());
-    return 2;
+    return std::nullopt;
   }
+  return script;
+}
 
-  auto machine = std::make_unique<pc::Pc>(configFor(o));
+struct SoundFiles {
+  std::unique_ptr<WavWriter> out;  // --audio-out
+  std::unique_ptr<WavSource> in;   // --audio-in
+};
+
+// Creates --audio-out and opens --audio-in; false, with a message, when one cannot be.
+bool openSoundFiles(const Options& o, const std::string& program, SoundFiles& files) {
   std::string error;
-  std::unique_ptr<WavWriter> audioOut;
-  std::unique_ptr<WavSource> audioIn;
   if (!o.audioOut.empty()) {
-    audioOut = WavWriter::create(o.audioOut, error);
-    if (!audioOut) {
+    files.out = WavWriter::create(o.audioOut, error);
+    if (!files.out) {
       std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-      return 2;
+      return false;
     }
   }
   if (!o.audioIn.empty()) {
-    audioIn = WavSource::open(o.audioIn, error);
-    if (!audioIn) {
+    files.in = WavSource::open(o.audioIn, error);
+    if (!files.in) {
       std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-      return 2;
+      return false;
     }
   }
+  return true;
+}
 
-  KeyScript keys(std::move(script.items), writeShot);
-  std::unique_ptr<pc::Host> frontEnd;
-  KeyScript* frontEndScript = nullptr;  // the script as the front end now holds it
+struct FrontEnd {
+  std::unique_ptr<pc::Host> host;
+  KeyScript* script = nullptr;  // the script as the front end now holds it
+};
+
+// Headless or the window, given the script and the sound files; nothing, with a message, when
+// the window cannot open.
+std::optional<FrontEnd> makeFrontEnd(pc::Pc& machine, const Options& o, KeyScript keys, const std::string& program,
+                                     const SoundFiles& files) {
+  FrontEnd f;
   if (o.headless) {
     auto headless = std::make_unique<HeadlessHost>(std::move(keys));
-    frontEndScript = &headless->script();
-    frontEnd = std::move(headless);
-    if (audioOut) machine->board.setAudioSink(audioOut.get());
-    if (audioIn) machine->board.setAudioSource(audioIn.get());
-  } else {
-    // The window tees its sound into --audio-out and takes --audio-in over the microphone.
-    auto window = makeWindowHost(*machine, o, std::move(keys), program, error, {audioOut.get(), audioIn.get()});
-    if (!window) {
-      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-      return 1;
-    }
-    frontEndScript = &window->script();
-    frontEnd = std::move(window);
+    f.script = &headless->script();
+    f.host = std::move(headless);
+    if (files.out) machine.board.setAudioSink(files.out.get());
+    if (files.in) machine.board.setAudioSource(files.in.get());
+    return f;
   }
-  machine->setHost(frontEnd.get());
+  // The window tees its sound into --audio-out and takes --audio-in over the microphone.
+  std::string error;
+  auto window = makeWindowHost(machine, o, std::move(keys), program, error, {files.out.get(), files.in.get()});
+  if (!window) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return std::nullopt;
+  }
+  f.script = &window->script();
+  f.host = std::move(window);
+  return f;
+}
 
+// The program on the machine with its residents; its exit code, or the code of the run's end.
+int runWithResidents(pc::Pc& machine, ProgramMain main, std::span<const pc::Resident> residents, const Options& o,
+                     KeyScript& script, const std::string& program) {
   // Declared after the machine, so the residents end before it does.
-  const std::vector<std::shared_ptr<void>> installed = installResidents(*machine, residents);
-  int code = 0;
+  const std::vector<std::shared_ptr<void>> installed = installResidents(machine, residents);
   try {
-    code = runOnMachine(*machine, main, o.programArgs);
+    const int code = runOnMachine(machine, main, o.programArgs);
     // The program exited on its own: shots still due show the screen it left, so that a
     // message it ended with can be seen headless.
-    frontEndScript->takeShotsLeft(*machine);
+    script.takeShotsLeft(machine);
+    return code;
   } catch (const pc::RunEnded& e) {
     if (e.code != 0) std::fprintf(stderr, "%s: %s\n", program.c_str(), e.reason.c_str());
-    code = e.code;
+    return e.code;
   }
-  machine->board.sync();
-  machine->board.setAudioSink(nullptr);
-  machine->setHost(nullptr);
-  frontEnd.reset();  // the window hands back the sound before the file is closed
-  if (audioOut && !audioOut->finish(error)) {
-    // A recording that could not be written is a failure even when the program ended well.
+}
+
+// Hands the sound back and closes --audio-out: a recording that could not be written is a
+// failure even when the program ended well.
+int finishRun(pc::Pc& machine, FrontEnd& frontEnd, SoundFiles& files, const Options& o, const std::string& program,
+              int code) {
+  machine.board.sync();
+  machine.board.setAudioSink(nullptr);
+  machine.setHost(nullptr);
+  frontEnd.host.reset();  // the window hands back the sound before the file is closed
+  std::string error;
+  if (files.out && !files.out->finish(error)) {
     std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), o.audioOut.c_str(), error.c_str());
     if (code == 0) code = 1;
   }
   return code;
+}
+
+}  // namespace
+
+int runProgram(std::string_view name, ProgramMain main, int argc, char** argv, std::span<const pc::Resident> residents,
+               std::string_view keysTable) {
+  const std::string program(name);
+  const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    printHelp(program, residents, keysTable);
+    return 0;
+  }
+  if (o.desktop && !enterDesktopWorkFolder(program)) return 1;
+  std::optional<ParsedScript> script = readScript(o, program);
+  if (!script) return 2;
+
+  auto machine = std::make_unique<pc::Pc>(configFor(o));
+  SoundFiles files;
+  if (!openSoundFiles(o, program, files)) return 2;
+  std::optional<FrontEnd> frontEnd =
+      makeFrontEnd(*machine, o, KeyScript(std::move(script->items), writeShot), program, files);
+  if (!frontEnd) return 1;
+  machine->setHost(frontEnd->host.get());
+  const int code = runWithResidents(*machine, main, residents, o, *frontEnd->script, program);
+  return finishRun(*machine, *frontEnd, files, o, program, code);
 }
 
 }  // namespace host

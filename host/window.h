@@ -7,6 +7,10 @@
 // key sleeps nearly all the time. A no-op
 // timer 2 ms of virtual time after the last advance keeps every advance short enough for that.
 // A program blocked on a key in silence sleeps on the display connection instead (host/README.md).
+//
+// The class is one; its parts live apart: window.cpp (start, end, the run's course),
+// window_pacing.cpp (pacing against the card, idle waits, the real-time guard), window_keys.cpp
+// (window events and the keys handed to the machine) and window_picture.cpp (the picture).
 #pragma once
 
 #include <SDL_events.h>
@@ -35,6 +39,11 @@
 #include "pc/pc.h"
 
 namespace host {
+
+// Frames at the host rate in `ns` of time, without overflow.
+inline std::int64_t framesFor(pc::Nanos ns) {
+  return ns / pc::kNsPerSecond * pc::kHostRateHz + ns % pc::kNsPerSecond * pc::kHostRateHz / pc::kNsPerSecond;
+}
 
 // Sound files the runner opened for --audio-out and --audio-in: the window records its mix
 // into the first as well and takes the second instead of the microphone.

@@ -151,9 +151,9 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
     const double within =
         static_cast<double>(std::count_if(errors.begin(), errors.end(), [](double e) { return e <= 0.02; })) /
         static_cast<double>(errors.size());
-    // Measured 77 %: short of the 80 % aimed at (tools/voicebasis/README.md).
+    // Measured 81 % (83..85 % on the training sentences its settings were chosen on).
     RecordProperty("boundaries within 20 ms", std::to_string(within));
-    EXPECT_GE(within, 0.73) << "boundaries within 20 ms of the corpus's labels";
+    EXPECT_GE(within, 0.80) << "boundaries within 20 ms of the corpus's labels";
   }
 
   const auto made = basisgen::readBasisFiles(run.output), def = basisgen::readBasisFiles(kDefault);
@@ -182,7 +182,7 @@ TEST(VoiceBasisOnTheReservedSentences, AlignsCutsAndSoundsLikeTheLabelCutBasis) 
       const auto n = static_cast<std::size_t>(made.phoneme(pc::utf8ToCp866(vowel)));
       const Formants a = heldVowel(&made.periods[n * 128]), b = heldVowel(&run.labelCut.periods[n * 128]);
       const double e1 = std::abs(a.f1Hz / b.f1Hz - 1), e2 = std::abs(a.f2Hz / b.f2Hz - 1);
-      // Measured: within 10 % but for Э (13 %) and У (20 %), one token chosen among few.
+      // Measured: within 10 % but for Э (13 %) and У (21 %), one token chosen among few.
       EXPECT_LE(std::max(e1, e2), 0.25) << vowel << " " << a.f1Hz << "/" << a.f2Hz << " against " << b.f1Hz << "/"
                                         << b.f2Hz;
       sum += e1 + e2;
@@ -336,7 +336,7 @@ TEST(VoiceBasisAnotherVoice, TakesTheVowelsOfTheVoiceItHears) {
     near += e <= 0.10;
     worst = std::max(worst, e);
   }
-  // Measured: А О У И Ы within 7 %; Э 45 % off in F1 (one token chosen among few).
+  // Measured: А О У И Ы within 6 %; Э 45 % off in F1 (one token chosen among few).
   RecordProperty("formants", figures);
   EXPECT_GE(near, 5) << "vowels within 10 % of the voice's own: " << figures;
   EXPECT_LE(worst, 0.5) << figures;

@@ -61,9 +61,9 @@ void calibrateBoundaries(std::vector<LabelledPhone>& phones) {
   // Milliseconds to move the boundary between two kinds (the median offset measured on the
   // training sentences; pairs seen fewer than ten times are left as they are).
   static const std::map<std::string, double> kShiftMs = {
-      {"BN", -2}, {"BV", -2}, {"CV", -7}, {"FF", -2}, {"FN", 8}, {"FP", -12}, {"FV", -2}, {"NB", -2},
-      {"NF", 8},  {"NN", 8},  {"NP", -7}, {"NV", -7}, {"PN", 3}, {"PV", -7},  {"VB", 8},  {"VC", 18},
-      {"VF", 18}, {"VN", 8},  {"VP", 8},  {"VZ", 8},  {"ZN", 3}, {"ZV", -7}};
+      {"BN", 3},  {"BV", -7}, {"BZ", 3},  {"CV", 3},  {"FF", 3},  {"FN", 13},  {"FP", -12}, {"FV", -2}, {"NB", 8},
+      {"NF", 13}, {"NN", 8},  {"NP", -2}, {"NV", -2}, {"PN", 3},  {"PP", -12}, {"PV", -2},  {"VB", 8},  {"VC", 18},
+      {"VF", 18}, {"VN", 8},  {"VP", 8},  {"VV", 3},  {"VZ", 13}, {"ZB", 13},  {"ZN", 8},   {"ZV", -2}};
   for (std::size_t i = 0; i + 1 < phones.size(); ++i) {
     const auto found = kShiftMs.find(std::string{kindOf(phones[i].label), kindOf(phones[i + 1].label)});
     if (found == kShiftMs.end()) continue;

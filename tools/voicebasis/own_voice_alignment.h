@@ -1,8 +1,8 @@
 // The second half of the alignment: once every take carries the boundaries the synthetic voice
-// gave it, the speaker's own sounds are learnt from all the takes together (three states per
+// gave it, the speaker's own sounds are learnt from all the takes together (ten states per
 // sound, each a diagonal Gaussian over mel cepstra, level and their slopes, in 5 ms steps), and
 // each take is aligned again to the sequence of its sounds with those models (Viterbi, within
-// 60 ms of the boundaries it had). A few rounds settle the boundaries on the speaker's own
+// 80 ms of the boundaries it had). A few rounds settle the boundaries on the speaker's own
 // changes of sound rather than the synthetic voice's.
 #pragma once
 
@@ -17,6 +17,6 @@ struct Take {
   std::vector<basisgen::LabelledPhone> phones;  // in, and out aligned again
 };
 
-void realignWithOwnVoice(std::vector<Take>& takes, int rounds = 3);
+void realignWithOwnVoice(std::vector<Take>& takes, int rounds = 5);
 
 }  // namespace voice

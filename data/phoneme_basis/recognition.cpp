@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/analysis/sequence_match.h"
 #include "common/speech/attribute.h"
 #include "common/speech/description_image.h"
 #include "data/phoneme_basis/phone_map.h"
@@ -127,29 +128,13 @@ std::vector<Anchor> alignmentAnchors(const Utterance& u, const std::vector<Spoke
       phones.push_back(&p);
       classes.push_back(c);
     }
-  const std::size_t n = phones.size(), m = spoken.size();
-  std::vector<int> cost((n + 1) * (m + 1));
-  auto at = [&](std::size_t i, std::size_t j) -> int& { return cost[i * (m + 1) + j]; };
-  for (std::size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<int>(i);
-  for (std::size_t j = 0; j <= m; ++j) at(0, j) = static_cast<int>(j);
-  for (std::size_t i = 1; i <= n; ++i)
-    for (std::size_t j = 1; j <= m; ++j)
-      at(i, j) = std::min({at(i - 1, j - 1) + (classes[i - 1] == spoken[j - 1].phoneClass ? 0 : 1), at(i - 1, j) + 1,
-                           at(i, j - 1) + 1});
   std::vector<Anchor> anchors;
-  for (std::size_t i = n, j = m; i > 0 && j > 0;) {
-    if (at(i, j) == at(i - 1, j - 1) + (classes[i - 1] == spoken[j - 1].phoneClass ? 0 : 1)) {
-      anchors.push_back({phones[i - 1]->endSeconds, spoken[j - 1].end});
-      anchors.push_back({phones[i - 1]->startSeconds, spoken[j - 1].start});
-      --i;
-      --j;
-    } else if (at(i, j) == at(i - 1, j) + 1) {
-      --i;
-    } else {
-      --j;
-    }
+  for (const auto& [i, j] : analysis::matchSequences(phones.size(), spoken.size(), [&](std::size_t i, std::size_t j) {
+         return classes[i] == spoken[j].phoneClass;
+       })) {
+    anchors.push_back({phones[i]->startSeconds, spoken[j].start});
+    anchors.push_back({phones[i]->endSeconds, spoken[j].end});
   }
-  std::reverse(anchors.begin(), anchors.end());
   return anchors;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/analysis/sequence_match.h"
 #include "data/phoneme_basis/phone_map.h"
 
 namespace voice {
@@ -40,28 +41,11 @@ bool same(const LabelledPhone& a, const LabelledPhone& b) {
 
 std::vector<double> boundaryErrors(const std::vector<LabelledPhone>& aligned, const std::vector<LabelledPhone>& truth) {
   const auto a = soundsOf(aligned), b = soundsOf(truth);
-  const std::size_t n = a.size(), m = b.size();
-  // Edit distance: a match costs 0 (same) or 1 (substituted), a left-out sound 1.
-  std::vector<int> cost((n + 1) * (m + 1));
-  auto at = [&](std::size_t i, std::size_t j) -> int& { return cost[i * (m + 1) + j]; };
-  for (std::size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<int>(i);
-  for (std::size_t j = 0; j <= m; ++j) at(0, j) = static_cast<int>(j);
-  for (std::size_t i = 1; i <= n; ++i)
-    for (std::size_t j = 1; j <= m; ++j)
-      at(i, j) = std::min(
-          {at(i - 1, j - 1) + (same(*a[i - 1].phone, *b[j - 1].phone) ? 0 : 1), at(i - 1, j) + 1, at(i, j - 1) + 1});
+  const std::size_t n = a.size();
   std::vector<std::optional<std::size_t>> partner(n);
-  for (std::size_t i = n, j = m; i > 0 && j > 0;) {
-    if (at(i, j) == at(i - 1, j - 1) + (same(*a[i - 1].phone, *b[j - 1].phone) ? 0 : 1)) {
-      partner[i - 1] = j - 1;
-      --i;
-      --j;
-    } else if (at(i, j) == at(i - 1, j) + 1) {
-      --i;
-    } else {
-      --j;
-    }
-  }
+  for (const auto& [i, j] : analysis::matchSequences(
+           n, b.size(), [&](std::size_t i, std::size_t j) { return same(*a[i].phone, *b[j].phone); }))
+    partner[i] = j;
   std::vector<double> errors;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (!partner[i] || !partner[i + 1] || *partner[i + 1] != *partner[i] + 1) continue;
